@@ -1,0 +1,426 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/ddraw/testing.h"
+#include "platform/testing.h"
+#include "platform/win32.h"
+#include "resources/resource.h"
+#include "rules/board.h"
+#include "shell/app.h"
+#include "tests/e2e/game_driver.h"
+#include "tests/e2e/screenshot.h"
+
+namespace pt = platform_testing;
+
+namespace {
+
+const uint32_t WHITE = 0xFFFFFF;
+
+// A board where the bananas at the top left form a group of three, the
+// cherries below them a pair, and nothing else touches its own kind.
+const std::vector<std::string> BOARD = {
+    "BBAOCPAOCPAOCPAOCPAO",  //
+    "BACPAOCPAOCPAOCPAOCP",  //
+    "CCPAOCPAOCPAOCPAOCPA",  //
+    "OPAOCPAOCPAOCPAOCPAO",  //
+    "PAOCPAOCPAOCPAOCPAOC",  //
+    "AOCPAOCPAOCPAOCPAOCP",  //
+    "OCPAOCPAOCPAOCPAOCPA",  //
+    "CPAOCPAOCPAOCPAOCPAO",  //
+    "PAOCPAOCPAOCPAOCPAOC",  //
+    "AOCPAOCPAOCPAOCPAOCP",  //
+};
+
+// Cell centre in client pixels.
+int CentreX(int column) { return column * CELL_WIDTH + CELL_WIDTH / 2; }
+int CentreY(int row) { return row * CELL_HEIGHT + CELL_HEIGHT / 2; }
+
+// A digest of every pixel of a cell (FNV-1a over the colours).
+uint32_t CellPixels(int column, int row) {
+    uint32_t hash = 2166136261u;
+    for (int y = 0; y < CELL_HEIGHT; y++)
+        for (int x = 0; x < CELL_WIDTH; x++) {
+            hash ^= ClientPixel(column * CELL_WIDTH + x, row * CELL_HEIGHT + y);
+            hash *= 16777619u;
+        }
+    return hash;
+}
+
+// The digest of a cell that is white all over.
+const uint32_t ALL_WHITE = [] {
+    uint32_t hash = 2166136261u;
+    for (int i = 0; i < CELL_WIDTH * CELL_HEIGHT; i++) {
+        hash ^= WHITE;
+        hash *= 16777619u;
+    }
+    return hash;
+}();
+
+std::string FileText(const char* name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Esc, then Yes: the way every script leaves the game.
+std::vector<Step> QuitSteps() {
+    return {
+        [] { pt::PressKey(VK_ESCAPE); },
+        [] {
+            HWND box = pt::ActiveModalWindow();
+            E2E_CHECK(box != nullptr);
+            Say("quitting");
+            E2E_CHECK(pt::ClickMessageBoxButton(IDYES));
+        },
+    };
+}
+
+std::vector<Step> Then(std::vector<Step> steps, std::vector<Step> more) {
+    steps.insert(steps.end(), more.begin(), more.end());
+    return steps;
+}
+
+// Every script must end with the program's own exit code 0 after its last step.
+const char* const QUIT_PATTERN = "\\[quitting\\]\n$";
+
+TEST(GameDeathTest, StartsWithAFreshBoardTitleAndScoreFile) {
+    EXPECT_EXIT(RunGame(Then({[] {
+                                 E2E_CHECK_EQ(Title(), std::string("Tumbla - 0 points"));
+                                 RECT client;
+                                 E2E_CHECK(GetClientRect(mainWindow, &client));
+                                 E2E_CHECK_EQ(client.right - client.left, 600);
+                                 E2E_CHECK_EQ(client.bottom - client.top, 400);
+                                 E2E_CHECK_EQ(FileText("TUMBLA.HSC"), std::string(399, ' '));
+                                 // A dealt board holds only tiles.
+                                 for (int i = 0; i < BOARD_CELLS; i++) {
+                                     E2E_CHECK(gameState.board[i] >= 0 && gameState.board[i] < 5);
+                                 }
+                             }},
+                             QuitSteps())),
+                ::testing::ExitedWithCode(0), QUIT_PATTERN);
+}
+
+TEST(GameDeathTest, BoardPixelsFollowTheCells) {
+    EXPECT_EXIT(RunGame(Then({[] {
+                                  SetBoard(BOARD);
+                                  gameState.board[CELL_INDEX(19, 9)] = EMPTY_CELL;
+                                  Repaint();
+                              },
+                              [] {
+                                  // The same kind looks the same everywhere; different kinds
+                                  // differ. A cell is compared by all of its pixels, since
+                                  // some tiles (the cherries) show background at the centre.
+                                  uint32_t seen[EMPTY_CELL + 1] = {};
+                                  bool have[EMPTY_CELL + 1] = {};
+                                  for (int x = 0; x < BOARD_COLUMNS; x++) {
+                                      for (int y = 0; y < BOARD_ROWS; y++) {
+                                          const CellKind k = gameState.board[CELL_INDEX(x, y)];
+                                          const uint32_t p = CellPixels(x, y);
+                                          if (!have[k]) {
+                                              seen[k] = p;
+                                              have[k] = true;
+                                          }
+                                          E2E_CHECK_EQ(p, seen[k]);
+                                      }
+                                  }
+                                  E2E_CHECK_EQ(seen[EMPTY_CELL], ALL_WHITE);
+                                  for (int a = 0; a < EMPTY_CELL; a++) {
+                                      E2E_CHECK(seen[a] != ALL_WHITE);
+                                      for (int b = a + 1; b < EMPTY_CELL; b++)
+                                          E2E_CHECK(seen[a] != seen[b]);
+                                  }
+                              }},
+                             QuitSteps())),
+                ::testing::ExitedWithCode(0), QUIT_PATTERN);
+}
+
+unsigned long blitsBefore = 0;
+
+TEST(GameDeathTest, AClickRemovesAGroupInFiveFrames) {
+    EXPECT_EXIT(RunGame(Then({[] {
+                                  SetBoard(BOARD);
+                                  Repaint();
+                              },
+                              [] {
+                                  blitsBefore = DDrawTestBlitCount();
+                                  pt::ClickClient(mainWindow, CentreX(1), CentreY(0));
+                              },
+                              [] {
+                                  // Three tiles, each drawn in five frames, five presentations,
+                                  // then the whole board and its presentation.
+                                  E2E_CHECK_EQ(DDrawTestBlitCount() - blitsBefore,
+                                               3ul * 5 + 5 + BOARD_CELLS + 1);
+                                  E2E_CHECK_EQ(gameState.points, 20);
+                                  E2E_CHECK_EQ(Title(), std::string("Tumbla - 20 points"));
+                                  const auto rows = BoardRows();
+                                  E2E_CHECK_EQ(rows[0].substr(0, 2), std::string(".."));
+                                  E2E_CHECK_EQ(rows[1].substr(0, 2), std::string(".A"));
+                                  E2E_CHECK_EQ(ClientPixel(CentreX(0), CentreY(0)), WHITE);
+                                  // A lone tile: only the redraw follows.
+                                  blitsBefore = DDrawTestBlitCount();
+                                  pt::ClickClient(mainWindow, CentreX(10), CentreY(5));
+                              },
+                              [] {
+                                  E2E_CHECK_EQ(DDrawTestBlitCount() - blitsBefore,
+                                               static_cast<unsigned long>(BOARD_CELLS + 1));
+                                  E2E_CHECK_EQ(gameState.points, 20);
+                              }},
+                             QuitSteps())),
+                ::testing::ExitedWithCode(0), QUIT_PATTERN);
+}
+
+TEST(GameDeathTest, NewGameFromTheMenuDealsAgain) {
+    EXPECT_EXIT(RunGame(Then({[] {
+                                  SetBoard(BOARD);
+                                  pt::ClickClient(mainWindow, CentreX(0), CentreY(2));
+                              },
+                              [] {
+                                  E2E_CHECK_EQ(Title(), std::string("Tumbla - 10 points"));
+                                  E2E_CHECK(pt::ChooseMenuItem(mainWindow, IDM_NEW_GAME));
+                              },
+                              [] {
+                                  E2E_CHECK_EQ(gameState.points, 0);
+                                  E2E_CHECK_EQ(Title(), std::string("Tumbla - 0 points"));
+                                  for (int i = 0; i < BOARD_CELLS; i++)
+                                      E2E_CHECK(gameState.board[i] < 5);
+                              }},
+                             QuitSteps())),
+                ::testing::ExitedWithCode(0), QUIT_PATTERN);
+}
+
+TEST(GameDeathTest, EscThenNoKeepsPlaying) {
+    EXPECT_EXIT(RunGame(Then({[] {
+                                  SetBoard(BOARD);
+                                  pt::PressKey(VK_ESCAPE);
+                              },
+                              [] {
+                                  HWND box = pt::ActiveModalWindow();
+                                  E2E_CHECK(box != nullptr);
+                                  E2E_CHECK_EQ(pt::HostTitle(box), std::string("Tumbla"));
+                                  E2E_CHECK(!IsWindowEnabled(mainWindow));
+                                  E2E_CHECK(pt::ClickMessageBoxButton(IDNO));
+                              },
+                              [] {
+                                  E2E_CHECK(pt::ActiveModalWindow() == nullptr);
+                                  E2E_CHECK(IsWindowEnabled(mainWindow));
+                                  E2E_CHECK(BoardRows() == BOARD);
+                                  // Q asks the same question.
+                                  pt::PressKey('Q');
+                              },
+                              [] { E2E_CHECK(pt::ClickMessageBoxButton(IDNO)); }},
+                             QuitSteps())),
+                ::testing::ExitedWithCode(0), QUIT_PATTERN);
+}
+
+TEST(GameDeathTest, ClosingTheWindowEndsWithoutAQuestion) {
+    EXPECT_EXIT(RunGame({[] {
+                    Say("closing");
+                    pt::RequestClose(mainWindow);
+                }}),
+                ::testing::ExitedWithCode(0), "\\[closing\\]\n$");
+}
+
+// Only the pair at the bottom left can go; the apple after it is left alone,
+// so one click ends the game with a tile on the board.
+const std::vector<std::string> LAST_PAIR_BOARD = {
+    "....................", "....................", "....................", "....................",
+    "....................", "....................", "....................", "....................",
+    "....................", "BBA.................",
+};
+
+// The modal window on top, which must carry the given title.
+HWND ModalTitled(const char* title) {
+    HWND modal = pt::ActiveModalWindow();
+    E2E_CHECK(modal != nullptr);
+    E2E_CHECK_EQ(pt::HostTitle(modal), std::string(title));
+    return modal;
+}
+
+std::string ListText(HWND list, int index) {
+    const LRESULT length = SendMessageA(list, LB_GETTEXTLEN, index, 0);
+    E2E_CHECK(length >= 0);
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    E2E_CHECK_EQ(SendMessageA(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(&text[0])), length);
+    text.resize(static_cast<size_t>(length));
+    return text;
+}
+
+void ClickCentre(HWND control) {
+    RECT r;
+    E2E_CHECK(GetClientRect(control, &r));
+    pt::ClickClient(control, r.right / 2, r.bottom / 2);
+}
+
+// The About dialog is up, owns the focus on OK and blocks the main window,
+// whose paint requests still redraw the board.
+std::vector<Step> AboutIsUp(const char* screenshot) {
+    return {
+        [screenshot] {
+            HWND about = ModalTitled("About Tumbla");
+            E2E_CHECK(!IsWindowEnabled(mainWindow));
+            E2E_CHECK_EQ(GetFocus(), GetDlgItem(about, IDOK));
+            if (screenshot) SaveScreenshot(about, screenshot);
+            blitsBefore = DDrawTestBlitCount();
+            Repaint();
+        },
+        [] { E2E_CHECK(DDrawTestBlitCount() > blitsBefore); },
+    };
+}
+
+std::vector<Step> AboutIsGone() {
+    return {[] {
+        E2E_CHECK(pt::ActiveModalWindow() == nullptr);
+        E2E_CHECK(IsWindowEnabled(mainWindow));
+        E2E_CHECK_EQ(GetFocus(), mainWindow);
+    }};
+}
+
+TEST(GameDeathTest, AboutClosesWithEnterEscAndAClickOnOk) {
+    std::vector<Step> steps = {[] {
+        SetBoard(BOARD);
+        Repaint();
+    }};
+    steps.push_back([] {
+        SaveScreenshot(mainWindow, "main_window");
+        E2E_CHECK(pt::ChooseMenuItem(mainWindow, IDM_ABOUT));
+    });
+    steps = Then(steps, AboutIsUp("about"));
+    steps.push_back([] { pt::PressKey(VK_RETURN); });
+    steps = Then(steps, AboutIsGone());
+    // Alt+H opens the Help menu, A chooses "&About ...".
+    steps.push_back([] { pt::PressKey('H', pt::kAlt); });
+    steps.push_back([] { pt::PressKey('A'); });
+    steps = Then(steps, AboutIsUp(nullptr));
+    steps.push_back([] { pt::PressKey(VK_ESCAPE); });
+    steps = Then(steps, AboutIsGone());
+    steps.push_back([] { E2E_CHECK(pt::ChooseMenuItem(mainWindow, IDM_ABOUT)); });
+    steps = Then(steps, AboutIsUp(nullptr));
+    steps.push_back([] { ClickCentre(GetDlgItem(ModalTitled("About Tumbla"), IDOK)); });
+    steps = Then(steps, AboutIsGone());
+    steps.push_back([] { E2E_CHECK(BoardRows() == BOARD); });
+    EXPECT_EXIT(RunGame(Then(steps, QuitSteps())), ::testing::ExitedWithCode(0), QUIT_PATTERN);
+}
+
+TEST(GameDeathTest, HighScoresOnAFreshFileListTenEmptyLines) {
+    EXPECT_EXIT(RunGame(Then({[] { E2E_CHECK(pt::ChooseMenuItem(mainWindow, IDM_HIGH_SCORES)); },
+                              [] {
+                                  HWND table = ModalTitled("High Scores");
+                                  E2E_CHECK_EQ(GetFocus(), GetDlgItem(table, IDOK));
+                                  for (int id : {IDC_NAMES_LIST, IDC_SCORES_LIST}) {
+                                      HWND list = GetDlgItem(table, id);
+                                      E2E_CHECK_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 10);
+                                      for (int i = 0; i < 10; i++)
+                                          E2E_CHECK_EQ(ListText(list, i), std::string());
+                                  }
+                                  SaveScreenshot(table, "high_scores_fresh");
+                                  pt::PressKey(VK_ESCAPE);
+                              },
+                              [] {
+                                  E2E_CHECK(pt::ActiveModalWindow() == nullptr);
+                                  E2E_CHECK(IsWindowEnabled(mainWindow));
+                                  // Showing the table leaves the fresh file as it was.
+                                  E2E_CHECK_EQ(FileText("TUMBLA.HSC"), std::string(399, ' '));
+                              }},
+                             QuitSteps())),
+                ::testing::ExitedWithCode(0), QUIT_PATTERN);
+}
+
+long finalPoints = 0;
+
+// Ends a game with the last pair, enters "Champion" in the name dialog and
+// closes the table with Enter; the question "Game Over - Play again ?" is up
+// after these steps.
+std::vector<Step> PlayToTheEndAsChampion() {
+    return {
+        [] {
+            SetBoard(LAST_PAIR_BOARD);
+            Repaint();
+        },
+        [] { pt::ClickClient(mainWindow, CentreX(0), CentreY(9)); },
+        [] {
+            HWND name = ModalTitled("High Score");
+            E2E_CHECK(!IsWindowEnabled(mainWindow));
+            E2E_CHECK_EQ(GetFocus(), GetDlgItem(name, IDC_NAME_EDIT));
+            finalPoints = gameState.points;
+            E2E_CHECK(finalPoints > 0);
+            E2E_CHECK_EQ(gameState.tilesRemain, 1);
+            pt::TypeText("Champion");
+        },
+        [] {
+            SaveScreenshot(ModalTitled("High Score"), "name_dialog");
+            pt::PressKey(VK_RETURN);
+        },
+        [] {
+            HWND table = ModalTitled("High Scores");
+            // The file is rewritten before the table shows it.
+            char score[16];
+            std::snprintf(score, sizeof score, "%9ld", finalPoints);
+            std::string row0 = std::string("Champio   ") + score + std::string(2, '\0');
+            std::string blank = std::string(20, ' ') + std::string(1, '\0');
+            std::string expected = row0;
+            for (int i = 1; i < 10; i++) expected += blank;
+            E2E_CHECK_EQ(FileText("TUMBLA.HSC").size(), static_cast<size_t>(210));
+            E2E_CHECK(FileText("TUMBLA.HSC") == expected);
+            HWND names = GetDlgItem(table, IDC_NAMES_LIST);
+            HWND scores = GetDlgItem(table, IDC_SCORES_LIST);
+            E2E_CHECK_EQ(ListText(names, 0), std::string("Champio   "));
+            E2E_CHECK_EQ(ListText(scores, 0), std::string(score));
+            for (int i = 1; i < 10; i++) {
+                E2E_CHECK_EQ(ListText(names, i), std::string(10, ' '));
+                E2E_CHECK_EQ(ListText(scores, i), std::string(10, ' '));
+            }
+            SaveScreenshot(table, "high_scores_after_game");
+            pt::PressKey(VK_RETURN);
+        },
+        [] {
+            HWND question = ModalTitled("Tumbla");
+            (void)question;
+            E2E_CHECK(!IsWindowEnabled(mainWindow));
+        },
+    };
+}
+
+TEST(GameDeathTest, AGameEndsThroughTheNameAndTableDialogsAndYesDealsAgain) {
+    EXPECT_EXIT(RunGame(Then(Then(PlayToTheEndAsChampion(),
+                                  {[] { E2E_CHECK(pt::ClickMessageBoxButton(IDYES)); },
+                                   [] {
+                                       E2E_CHECK(pt::ActiveModalWindow() == nullptr);
+                                       E2E_CHECK_EQ(gameState.points, 0);
+                                       E2E_CHECK_EQ(Title(), std::string("Tumbla - 0 points"));
+                                       for (int i = 0; i < BOARD_CELLS; i++)
+                                           E2E_CHECK(gameState.board[i] < EMPTY_CELL);
+                                       E2E_CHECK_EQ(FileText("TUMBLA.HSC").size(),
+                                                    static_cast<size_t>(210));
+                                   }}),
+                             QuitSteps())),
+                ::testing::ExitedWithCode(0), QUIT_PATTERN);
+}
+
+std::vector<std::string> boardAtNo;
+
+// No must end the program without dealing again: the board and the score at
+// exit are the finished game's. (The owner's redraw on getting the focus back
+// from the question still happens, as on Windows.)
+void ReportStateAtExit() {
+    const bool same = BoardRows() == boardAtNo && gameState.points == finalPoints;
+    std::fprintf(stderr, "[at exit: %s]\n", same ? "finished game kept" : "changed");
+    std::fflush(stderr);
+}
+
+TEST(GameDeathTest, AGameEndsAndNoEndsTheProgram) {
+    EXPECT_EXIT(RunGame(Then(PlayToTheEndAsChampion(), {[] {
+                                 boardAtNo = BoardRows();
+                                 std::atexit(ReportStateAtExit);
+                                 Say("answering no");
+                                 E2E_CHECK(pt::ClickMessageBoxButton(IDNO));
+                             }})),
+                ::testing::ExitedWithCode(0),
+                "\\[answering no\\]\n\\[at exit: finished game kept\\]\n$");
+}
+
+}  // namespace
