@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "tools/rc/builtin_names.h"
+
 namespace rc {
 
 namespace {
-
-constexpr uint32_t kSetFont = 0x40;  // DS_SETFONT: the template carries a font
 
 class Writer {
 public:
@@ -74,7 +74,7 @@ std::vector<uint8_t> encodeMenu(const Menu& menu) {
 
 std::vector<uint8_t> encodeDialog(const Dialog& dialog) {
     Writer out;
-    const bool font = (dialog.style & kSetFont) != 0;
+    const bool font = (dialog.style & builtin("DS_SETFONT")) != 0;  // the template carries a font
     if (dialog.extended) {
         out.word(1);
         out.word(0xFFFF);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/rc/parser.h"
+#include "tools/rc/file_reader.h"
 #include "tools/rc/script.h"
 
 namespace rc {
