@@ -149,7 +149,7 @@ inline constexpr BuiltinName kBuiltinNames[] = {
 
 // The value of a name the compiler itself uses; a name missing from the
 // table fails the build.
-consteval uint32_t builtin(std::string_view name) {
+consteval uint32_t Builtin(std::string_view name) {
     for (const BuiltinName& entry : kBuiltinNames) {
         if (entry.name == name) return entry.value;
     }
@@ -157,6 +157,6 @@ consteval uint32_t builtin(std::string_view name) {
 }
 
 // The value of a name met in a script, if it is built in.
-std::optional<uint32_t> findBuiltin(const std::string& name);
+std::optional<uint32_t> FindBuiltin(const std::string& name);
 
 }  // namespace rc

@@ -5,7 +5,7 @@
 
 namespace rc {
 
-bool readFileFromDisk(const std::string& path, std::string& contents) {
+bool ReadFileFromDisk(const std::string& path, std::string& contents) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream buffer;
@@ -15,12 +15,12 @@ bool readFileFromDisk(const std::string& path, std::string& contents) {
     return true;
 }
 
-std::string folderOf(const std::string& path) {
+std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-std::string resolvePath(const std::string& folder, std::string path) {
+std::string ResolvePath(const std::string& folder, std::string path) {
     for (char& c : path) {
         if (c == '\\') c = '/';
     }

@@ -12,12 +12,12 @@ namespace rc {
 using FileReader = std::function<bool(const std::string& path, std::string& contents)>;
 
 // Reads a file from disk in binary.
-bool readFileFromDisk(const std::string& path, std::string& contents);
+bool ReadFileFromDisk(const std::string& path, std::string& contents);
 
-// File names in a script are taken from the script's folder: `folderOf` the
-// script (empty for the current folder), then `resolvePath` with '\' read
+// File names in a script are taken from the script's folder: `FolderOf` the
+// script (empty for the current folder), then `ResolvePath` with '\' read
 // as '/'. Absolute names stay as they are.
-std::string folderOf(const std::string& path);
-std::string resolvePath(const std::string& folder, std::string path);
+std::string FolderOf(const std::string& path);
+std::string ResolvePath(const std::string& folder, std::string path);
 
 }  // namespace rc

@@ -6,5 +6,5 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    return rc::runCompiler(arguments, std::cout, std::cerr);
+    return rc::RunCompiler(arguments, std::cout, std::cerr);
 }

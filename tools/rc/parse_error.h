@@ -1,5 +1,5 @@
 // How the pieces of the script reader stop at the first error: they throw a
-// ParseError, which parseScript alone catches and turns into its result.
+// ParseError, which ParseScript alone catches and turns into its result.
 #pragma once
 
 #include <string>
@@ -13,7 +13,7 @@ struct ParseError {
     Diagnostic diagnostic;
 };
 
-[[noreturn]] inline void fail(const Location& where, std::string message) {
+[[noreturn]] inline void Fail(const Location& where, std::string message) {
     throw ParseError{Diagnostic{where, std::move(message)}};
 }
 
@@ -22,7 +22,7 @@ struct ParseError {
 class DepthGuard {
 public:
     DepthGuard(int& depth, const Location& where) : depth_(depth) {
-        if (++depth_ > 200) fail(where, "nested too deeply");
+        if (++depth_ > 200) Fail(where, "nested too deeply");
     }
     ~DepthGuard() { --depth_; }
     DepthGuard(const DepthGuard&) = delete;

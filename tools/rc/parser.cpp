@@ -8,12 +8,12 @@
 
 namespace rc {
 
-bool parseScript(const std::string& text, const std::string& fileName, const FileReader& reader,
+bool ParseScript(const std::string& text, const std::string& fileName, const FileReader& reader,
                  Script& script, Diagnostic& error) {
     try {
-        std::vector<Token> tokens = preprocess(text, fileName, reader);
+        std::vector<Token> tokens = Preprocess(text, fileName, reader);
         Script parsed;
-        parseStatements(std::move(tokens), fileName, parsed);
+        ParseStatements(std::move(tokens), fileName, parsed);
         script = std::move(parsed);
         return true;
     } catch (const ParseError& e) {

@@ -13,7 +13,7 @@ namespace rc {
 // Parses a whole script. fileName names it in diagnostics and is the folder
 // that relative #include and resource file names are resolved against.
 // On failure returns false with the first error in `error`.
-bool parseScript(const std::string& text, const std::string& fileName, const FileReader& reader,
+bool ParseScript(const std::string& text, const std::string& fileName, const FileReader& reader,
                  Script& script, Diagnostic& error);
 
 }  // namespace rc

@@ -17,7 +17,7 @@ struct LogicalLine {
 
 // Splits a file into lines with comments blanked out and continuation lines
 // joined, keeping the number of the line each starts on.
-std::vector<LogicalLine> logicalLines(const std::string& text, const std::string& file) {
+std::vector<LogicalLine> LogicalLines(const std::string& text, const std::string& file) {
     std::vector<LogicalLine> lines;
     bool inComment = false;
     int commentLine = 0;
@@ -74,7 +74,7 @@ std::vector<LogicalLine> logicalLines(const std::string& text, const std::string
         current.text.push_back(c);
         ++i;
     }
-    if (inComment) fail(Location{file, commentLine}, "comment is not closed");
+    if (inComment) Fail(Location{file, commentLine}, "comment is not closed");
     return lines;
 }
 
@@ -95,25 +95,25 @@ class Preprocessor {
 public:
     explicit Preprocessor(const FileReader& reader) : reader_(reader) {}
 
-    void processFile(const std::string& text, const std::string& file, bool scriptText, int depth) {
+    void ProcessFile(const std::string& text, const std::string& file, bool scriptText, int depth) {
         std::vector<Conditional> conditionals;
-        for (const LogicalLine& line : logicalLines(text, file)) {
+        for (const LogicalLine& line : LogicalLines(text, file)) {
             const Location where{file, line.line};
             size_t start = 0;
-            while (start < line.text.size() && isSpace(line.text[start])) ++start;
+            while (start < line.text.size() && IsSpace(line.text[start])) ++start;
             const bool active = conditionals.empty() ||
                                 (conditionals.back().enclosingActive && conditionals.back().taking);
             if (start < line.text.size() && line.text[start] == '#') {
-                directive(line.text.substr(start + 1), where, conditionals, active, depth);
+                Directive(line.text.substr(start + 1), where, conditionals, active, depth);
                 continue;
             }
             if (!active || !scriptText) continue;
             std::vector<Token> raw;
-            tokenizeLine(line.text, where, raw);
-            expandLine(raw, tokens);
+            TokenizeLine(line.text, where, raw);
+            ExpandLine(raw, tokens);
         }
         if (!conditionals.empty()) {
-            fail(conditionals.back().where, "conditional is not closed by #endif");
+            Fail(conditionals.back().where, "conditional is not closed by #endif");
         }
     }
 
@@ -125,13 +125,13 @@ private:
     // replacements; a line that does is an error, not a hang.
     static constexpr size_t kMaxExpansionsPerLine = 100000;
 
-    void expandLine(const std::vector<Token>& in, std::vector<Token>& out) {
+    void ExpandLine(const std::vector<Token>& in, std::vector<Token>& out) {
         std::set<std::string> expanding;
         expansions_ = 0;
-        expand(in, out, expanding);
+        Expand(in, out, expanding);
     }
 
-    void expand(const std::vector<Token>& in, std::vector<Token>& out,
+    void Expand(const std::vector<Token>& in, std::vector<Token>& out,
                 std::set<std::string>& expanding) {
         for (const Token& token : in) {
             if (token.kind != TokenKind::Identifier || expanding.count(token.text) != 0) {
@@ -146,52 +146,52 @@ private:
             // The replacement reports the line that used the name, which is
             // where the reader looks when a value does not fit.
             if (++expansions_ > kMaxExpansionsPerLine) {
-                fail(token.where, "'" + token.text + "' expands too far");
+                Fail(token.where, "'" + token.text + "' expands too far");
             }
             std::vector<Token> body;
-            tokenizeLine(macro->second.body, token.where, body);
+            TokenizeLine(macro->second.body, token.where, body);
             const DepthGuard guard(depth_, token.where);
             expanding.insert(token.text);
-            expand(body, out, expanding);
+            Expand(body, out, expanding);
             expanding.erase(token.text);
         }
     }
 
-    void directive(const std::string& rest, const Location& where,
+    void Directive(const std::string& rest, const Location& where,
                    std::vector<Conditional>& conditionals, bool active, int depth) {
         size_t i = 0;
-        while (i < rest.size() && isSpace(rest[i])) ++i;
+        while (i < rest.size() && IsSpace(rest[i])) ++i;
         size_t end = i;
-        while (end < rest.size() && isIdentChar(rest[end])) ++end;
+        while (end < rest.size() && IsIdentChar(rest[end])) ++end;
         const std::string name = rest.substr(i, end - i);
         std::string argument = rest.substr(end);
         const size_t first = argument.find_first_not_of(" \t\r\f\v");
         argument = first == std::string::npos ? std::string() : argument.substr(first);
-        while (!argument.empty() && isSpace(argument.back())) argument.pop_back();
+        while (!argument.empty() && IsSpace(argument.back())) argument.pop_back();
 
         if (name == "ifdef" || name == "ifndef" || name == "if") {
             bool value = false;
             if (active) {
                 value = name == "if"
-                            ? evaluateCondition(argument, where)
-                            : (macros_.count(macroName(argument, where)) != 0) == (name == "ifdef");
+                            ? EvaluateCondition(argument, where)
+                            : (macros_.count(MacroName(argument, where)) != 0) == (name == "ifdef");
             }
             conditionals.push_back(Conditional{active, value, value, false, where});
             return;
         }
         if (name == "elif" || name == "else" || name == "endif") {
-            if (conditionals.empty()) fail(where, "#" + name + " without #if");
+            if (conditionals.empty()) Fail(where, "#" + name + " without #if");
             Conditional& c = conditionals.back();
             if (name == "endif") {
                 conditionals.pop_back();
             } else if (c.sawElse) {
-                fail(where, "#" + name + " after #else");
+                Fail(where, "#" + name + " after #else");
             } else if (name == "else") {
                 c.sawElse = true;
                 c.taking = !c.anyTaken;
                 c.anyTaken = true;
             } else {
-                c.taking = !c.anyTaken && c.enclosingActive && evaluateCondition(argument, where);
+                c.taking = !c.anyTaken && c.enclosingActive && EvaluateCondition(argument, where);
                 c.anyTaken = c.anyTaken || c.taking;
             }
             return;
@@ -200,10 +200,10 @@ private:
         if (name.empty() && argument.empty()) return;  // a lone '#'
         if (name == "define") {
             size_t n = 0;
-            while (n < argument.size() && isIdentChar(argument[n])) ++n;
-            if (n == 0 || !isIdentStart(argument[0])) fail(where, "#define needs a name");
+            while (n < argument.size() && IsIdentChar(argument[n])) ++n;
+            if (n == 0 || !IsIdentStart(argument[0])) Fail(where, "#define needs a name");
             if (n < argument.size() && argument[n] == '(') {
-                fail(where, "function-like macros are not supported");
+                Fail(where, "function-like macros are not supported");
             }
             std::string body = argument.substr(n);
             const size_t b = body.find_first_not_of(" \t\r\f\v");
@@ -212,52 +212,52 @@ private:
             return;
         }
         if (name == "undef") {
-            macros_.erase(macroName(argument, where));
+            macros_.erase(MacroName(argument, where));
             return;
         }
         if (name == "include") {
-            include(argument, where, depth);
+            Include(argument, where, depth);
             return;
         }
         if (name == "pragma") return;  // code_page and once: nothing to do here
-        if (name == "error") fail(where, "#error " + argument);
-        fail(where, "unknown directive #" + name);
+        if (name == "error") Fail(where, "#error " + argument);
+        Fail(where, "unknown directive #" + name);
     }
 
-    std::string macroName(const std::string& argument, const Location& where) {
+    std::string MacroName(const std::string& argument, const Location& where) {
         size_t n = 0;
-        while (n < argument.size() && isIdentChar(argument[n])) ++n;
-        if (n == 0 || !isIdentStart(argument[0]) || n != argument.size()) {
-            fail(where, "expected a macro name");
+        while (n < argument.size() && IsIdentChar(argument[n])) ++n;
+        if (n == 0 || !IsIdentStart(argument[0]) || n != argument.size()) {
+            Fail(where, "expected a macro name");
         }
         return argument;
     }
 
-    void include(const std::string& argument, const Location& where, int depth) {
+    void Include(const std::string& argument, const Location& where, int depth) {
         if (argument.size() >= 2 && argument.front() == '<' && argument.back() == '>') {
             // The platform headers only supply names this compiler has built in.
             return;
         }
         if (argument.size() < 2 || argument.front() != '"' || argument.back() != '"') {
-            fail(where, "#include needs a \"file\" or <file>");
+            Fail(where, "#include needs a \"file\" or <file>");
         }
-        if (depth >= 16) fail(where, "#include nested too deeply");
+        if (depth >= 16) Fail(where, "#include nested too deeply");
         const std::string path =
-            resolvePath(folderOf(where.file), argument.substr(1, argument.size() - 2));
+            ResolvePath(FolderOf(where.file), argument.substr(1, argument.size() - 2));
         std::string contents;
-        if (!reader_ || !reader_(path, contents)) fail(where, "cannot read include file " + path);
+        if (!reader_ || !reader_(path, contents)) Fail(where, "cannot read include file " + path);
         // Like other resource compilers, take only the directives of C headers.
         const size_t dot = path.find_last_of('.');
-        const std::string extension = dot == std::string::npos ? "" : upper(path.substr(dot));
+        const std::string extension = dot == std::string::npos ? "" : Upper(path.substr(dot));
         const bool header = extension == ".H" || extension == ".HH" || extension == ".HPP";
-        processFile(contents, path, !header, depth + 1);
+        ProcessFile(contents, path, !header, depth + 1);
     }
 
     // #if and #elif: integers, defined, ! ~ - + & | == != && || and
     // parentheses; names that are not macros count as 0, as in C.
-    bool evaluateCondition(const std::string& text, const Location& where) {
+    bool EvaluateCondition(const std::string& text, const Location& where) {
         std::vector<Token> raw;
-        tokenizeLine(text, where, raw);
+        TokenizeLine(text, where, raw);
         std::vector<Token> resolved;
         for (size_t i = 0; i < raw.size(); ++i) {
             if (raw[i].kind == TokenKind::Identifier && raw[i].text == "defined") {
@@ -266,7 +266,7 @@ private:
                     j < raw.size() && raw[j].kind == TokenKind::Punct && raw[j].text == "(";
                 if (paren) ++j;
                 if (j >= raw.size() || raw[j].kind != TokenKind::Identifier) {
-                    fail(where, "defined needs a name");
+                    Fail(where, "defined needs a name");
                 }
                 Token value;
                 value.kind = TokenKind::Number;
@@ -274,7 +274,7 @@ private:
                 value.where = where;
                 if (paren) {
                     ++j;
-                    if (j >= raw.size() || raw[j].text != ")") fail(where, "expected ')'");
+                    if (j >= raw.size() || raw[j].text != ")") Fail(where, "expected ')'");
                 }
                 resolved.push_back(value);
                 i = j;
@@ -283,53 +283,53 @@ private:
             resolved.push_back(raw[i]);
         }
         std::vector<Token> expanded;
-        expandLine(resolved, expanded);
+        ExpandLine(resolved, expanded);
         size_t pos = 0;
-        const int64_t value = conditionOr(expanded, pos, where);
-        if (pos != expanded.size()) fail(where, "unexpected '" + expanded[pos].text + "' in #if");
+        const int64_t value = ConditionOr(expanded, pos, where);
+        if (pos != expanded.size()) Fail(where, "unexpected '" + expanded[pos].text + "' in #if");
         return value != 0;
     }
 
-    static bool punctAt(const std::vector<Token>& t, size_t pos, const char* text) {
+    static bool PunctAt(const std::vector<Token>& t, size_t pos, const char* text) {
         return pos < t.size() && t[pos].kind == TokenKind::Punct && t[pos].text == text;
     }
 
-    int64_t conditionOr(const std::vector<Token>& t, size_t& pos, const Location& where) {
-        int64_t value = conditionAnd(t, pos, where);
-        while (punctAt(t, pos, "||")) {
+    int64_t ConditionOr(const std::vector<Token>& t, size_t& pos, const Location& where) {
+        int64_t value = ConditionAnd(t, pos, where);
+        while (PunctAt(t, pos, "||")) {
             ++pos;
-            const int64_t right = conditionAnd(t, pos, where);
+            const int64_t right = ConditionAnd(t, pos, where);
             value = (value != 0 || right != 0) ? 1 : 0;
         }
         return value;
     }
 
-    int64_t conditionAnd(const std::vector<Token>& t, size_t& pos, const Location& where) {
-        int64_t value = conditionCompare(t, pos, where);
-        while (punctAt(t, pos, "&&")) {
+    int64_t ConditionAnd(const std::vector<Token>& t, size_t& pos, const Location& where) {
+        int64_t value = ConditionCompare(t, pos, where);
+        while (PunctAt(t, pos, "&&")) {
             ++pos;
-            const int64_t right = conditionCompare(t, pos, where);
+            const int64_t right = ConditionCompare(t, pos, where);
             value = (value != 0 && right != 0) ? 1 : 0;
         }
         return value;
     }
 
-    int64_t conditionCompare(const std::vector<Token>& t, size_t& pos, const Location& where) {
-        int64_t value = conditionBits(t, pos, where);
-        while (punctAt(t, pos, "==") || punctAt(t, pos, "!=")) {
+    int64_t ConditionCompare(const std::vector<Token>& t, size_t& pos, const Location& where) {
+        int64_t value = ConditionBits(t, pos, where);
+        while (PunctAt(t, pos, "==") || PunctAt(t, pos, "!=")) {
             const bool equal = t[pos++].text == "==";
-            const int64_t right = conditionBits(t, pos, where);
+            const int64_t right = ConditionBits(t, pos, where);
             value = ((value == right) == equal) ? 1 : 0;
         }
         return value;
     }
 
-    int64_t conditionBits(const std::vector<Token>& t, size_t& pos, const Location& where) {
-        int64_t value = conditionUnary(t, pos, where);
-        while (punctAt(t, pos, "|") || punctAt(t, pos, "&") || punctAt(t, pos, "+") ||
-               punctAt(t, pos, "-")) {
+    int64_t ConditionBits(const std::vector<Token>& t, size_t& pos, const Location& where) {
+        int64_t value = ConditionUnary(t, pos, where);
+        while (PunctAt(t, pos, "|") || PunctAt(t, pos, "&") || PunctAt(t, pos, "+") ||
+               PunctAt(t, pos, "-")) {
             const char op = t[pos++].text[0];
-            const int64_t right = conditionUnary(t, pos, where);
+            const int64_t right = ConditionUnary(t, pos, where);
             value = op == '|'   ? (value | right)
                     : op == '&' ? (value & right)
                     : op == '+' ? value + right
@@ -338,25 +338,25 @@ private:
         return value;
     }
 
-    int64_t conditionUnary(const std::vector<Token>& t, size_t& pos, const Location& where) {
-        if (pos >= t.size()) fail(where, "#if expression ends too early");
+    int64_t ConditionUnary(const std::vector<Token>& t, size_t& pos, const Location& where) {
+        if (pos >= t.size()) Fail(where, "#if expression ends too early");
         const DepthGuard guard(depth_, where);
         const Token& token = t[pos++];
         if (token.kind == TokenKind::Number) return token.value;
         if (token.kind == TokenKind::Identifier) return 0;
         if (token.kind == TokenKind::Punct) {
-            if (token.text == "!") return conditionUnary(t, pos, where) == 0 ? 1 : 0;
-            if (token.text == "~") return ~conditionUnary(t, pos, where);
-            if (token.text == "-") return -conditionUnary(t, pos, where);
-            if (token.text == "+") return conditionUnary(t, pos, where);
+            if (token.text == "!") return ConditionUnary(t, pos, where) == 0 ? 1 : 0;
+            if (token.text == "~") return ~ConditionUnary(t, pos, where);
+            if (token.text == "-") return -ConditionUnary(t, pos, where);
+            if (token.text == "+") return ConditionUnary(t, pos, where);
             if (token.text == "(") {
-                const int64_t value = conditionOr(t, pos, where);
-                if (!punctAt(t, pos, ")")) fail(where, "expected ')' in #if");
+                const int64_t value = ConditionOr(t, pos, where);
+                if (!PunctAt(t, pos, ")")) Fail(where, "expected ')' in #if");
                 ++pos;
                 return value;
             }
         }
-        fail(where, "unexpected '" + token.text + "' in #if");
+        Fail(where, "unexpected '" + token.text + "' in #if");
     }
 
     const FileReader& reader_;
@@ -367,10 +367,10 @@ private:
 
 }  // namespace
 
-std::vector<Token> preprocess(const std::string& text, const std::string& fileName,
+std::vector<Token> Preprocess(const std::string& text, const std::string& fileName,
                               const FileReader& reader) {
     Preprocessor preprocessor(reader);
-    preprocessor.processFile(text, fileName, true, 0);
+    preprocessor.ProcessFile(text, fileName, true, 0);
     return std::move(preprocessor.tokens);
 }
 

@@ -14,7 +14,7 @@ namespace rc {
 // The tokens of the script's active lines with defined names replaced.
 // Included C headers contribute only their directives. Throws a ParseError
 // at the first error.
-std::vector<Token> preprocess(const std::string& text, const std::string& fileName,
+std::vector<Token> Preprocess(const std::string& text, const std::string& fileName,
                               const FileReader& reader);
 
 }  // namespace rc

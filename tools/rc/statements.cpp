@@ -19,18 +19,18 @@ struct ControlForm {
 };
 
 constexpr ControlForm kControlForms[] = {
-    {"LTEXT", kClassStatic, builtin("SS_LEFT") | builtin("WS_GROUP"), ControlForm::Text},
-    {"CTEXT", kClassStatic, builtin("SS_CENTER") | builtin("WS_GROUP"), ControlForm::Text},
-    {"RTEXT", kClassStatic, builtin("SS_RIGHT") | builtin("WS_GROUP"), ControlForm::Text},
-    {"PUSHBUTTON", kClassButton, builtin("BS_PUSHBUTTON") | builtin("WS_TABSTOP"),
+    {"LTEXT", kClassStatic, Builtin("SS_LEFT") | Builtin("WS_GROUP"), ControlForm::Text},
+    {"CTEXT", kClassStatic, Builtin("SS_CENTER") | Builtin("WS_GROUP"), ControlForm::Text},
+    {"RTEXT", kClassStatic, Builtin("SS_RIGHT") | Builtin("WS_GROUP"), ControlForm::Text},
+    {"PUSHBUTTON", kClassButton, Builtin("BS_PUSHBUTTON") | Builtin("WS_TABSTOP"),
      ControlForm::Text},
-    {"DEFPUSHBUTTON", kClassButton, builtin("BS_DEFPUSHBUTTON") | builtin("WS_TABSTOP"),
+    {"DEFPUSHBUTTON", kClassButton, Builtin("BS_DEFPUSHBUTTON") | Builtin("WS_TABSTOP"),
      ControlForm::Text},
-    {"GROUPBOX", kClassButton, builtin("BS_GROUPBOX"), ControlForm::Text},
-    {"EDITTEXT", kClassEdit, builtin("ES_LEFT") | builtin("WS_BORDER") | builtin("WS_TABSTOP"),
+    {"GROUPBOX", kClassButton, Builtin("BS_GROUPBOX"), ControlForm::Text},
+    {"EDITTEXT", kClassEdit, Builtin("ES_LEFT") | Builtin("WS_BORDER") | Builtin("WS_TABSTOP"),
      ControlForm::NoText},
-    {"LISTBOX", kClassListBox, builtin("LBS_NOTIFY") | builtin("WS_BORDER"), ControlForm::NoText},
-    {"ICON", kClassStatic, builtin("SS_ICON"), ControlForm::Icon},
+    {"LISTBOX", kClassListBox, Builtin("LBS_NOTIFY") | Builtin("WS_BORDER"), ControlForm::NoText},
+    {"ICON", kClassStatic, Builtin("SS_ICON"), ControlForm::Icon},
     {"CONTROL", 0, 0, ControlForm::Generic},
 };
 
@@ -42,50 +42,50 @@ const char* const kUnsupportedTypes[] = {
     "FONT",   "FONTDIR",    "HTML",         "ANICURSOR",   "ANIICON",     "PLUGPLAY",
     "VXD",    "DLGINCLUDE", "TOOLBAR",      "DLGINIT",     "TEXTINCLUDE"};
 
-class Parser {
+class StatementParser {
 public:
-    Parser(std::vector<Token> tokens, std::string scriptFile)
-        : tokens_(std::move(tokens)), folder_(folderOf(scriptFile)) {
+    StatementParser(std::vector<Token> tokens, std::string scriptFile)
+        : tokens_(std::move(tokens)), folder_(FolderOf(scriptFile)) {
         end_.kind = TokenKind::EndOfInput;
         end_.where = tokens_.empty() ? Location{scriptFile, 1} : tokens_.back().where;
         end_.text = "end of file";
     }
 
-    void parse(Script& script) {
-        while (peek().kind != TokenKind::EndOfInput) {
-            if (isKeyword(peek(), "LANGUAGE")) {
-                next();
-                parseExpression();
-                expectComma();
-                parseExpression();
+    void Parse(Script& script) {
+        while (Peek().kind != TokenKind::EndOfInput) {
+            if (IsKeyword(Peek(), "LANGUAGE")) {
+                Next();
+                ParseExpression();
+                ExpectComma();
+                ParseExpression();
                 continue;
             }
             for (const char* keyword : {"STRINGTABLE", "ACCELERATORS", "VERSIONINFO"}) {
-                if (isKeyword(peek(), keyword)) {
-                    fail(peek().where, std::string(keyword) + " resources are not supported");
+                if (IsKeyword(Peek(), keyword)) {
+                    Fail(Peek().where, std::string(keyword) + " resources are not supported");
                 }
             }
-            parseResource(script);
+            ParseResource(script);
         }
     }
 
 private:
-    const Token& peek(size_t ahead = 0) const {
+    const Token& Peek(size_t ahead = 0) const {
         return pos_ + ahead < tokens_.size() ? tokens_[pos_ + ahead] : end_;
     }
-    const Token& next() {
-        const Token& token = peek();
+    const Token& Next() {
+        const Token& token = Peek();
         if (pos_ < tokens_.size()) ++pos_;
         return token;
     }
 
-    static bool isKeyword(const Token& token, const char* keyword) {
-        return token.kind == TokenKind::Identifier && upper(token.text) == keyword;
+    static bool IsKeyword(const Token& token, const char* keyword) {
+        return token.kind == TokenKind::Identifier && Upper(token.text) == keyword;
     }
-    static bool isPunct(const Token& token, const char* text) {
+    static bool IsPunct(const Token& token, const char* text) {
         return token.kind == TokenKind::Punct && token.text == text;
     }
-    static std::string describe(const Token& token) {
+    static std::string Describe(const Token& token) {
         switch (token.kind) {
             case TokenKind::String:
                 return "string \"" + token.bytes + "\"";
@@ -95,235 +95,235 @@ private:
                 return "'" + token.text + "'";
         }
     }
-    [[noreturn]] void unexpected(const std::string& wanted) const {
-        fail(peek().where, "expected " + wanted + ", found " + describe(peek()));
+    [[noreturn]] void Unexpected(const std::string& wanted) const {
+        Fail(Peek().where, "expected " + wanted + ", found " + Describe(Peek()));
     }
 
-    bool atBegin() const { return isKeyword(peek(), "BEGIN") || isPunct(peek(), "{"); }
-    bool atEnd() const { return isKeyword(peek(), "END") || isPunct(peek(), "}"); }
-    void expectBegin() {
-        if (!atBegin()) unexpected("BEGIN");
-        next();
+    bool AtBegin() const { return IsKeyword(Peek(), "BEGIN") || IsPunct(Peek(), "{"); }
+    bool AtEnd() const { return IsKeyword(Peek(), "END") || IsPunct(Peek(), "}"); }
+    void ExpectBegin() {
+        if (!AtBegin()) Unexpected("BEGIN");
+        Next();
     }
-    void expectEnd() {
-        if (!atEnd()) unexpected("END");
-        next();
+    void ExpectEnd() {
+        if (!AtEnd()) Unexpected("END");
+        Next();
     }
-    void expectComma() {
-        if (!isPunct(peek(), ",")) unexpected("','");
-        next();
+    void ExpectComma() {
+        if (!IsPunct(Peek(), ",")) Unexpected("','");
+        Next();
     }
-    bool acceptComma() {
-        if (!isPunct(peek(), ",")) return false;
-        next();
+    bool AcceptComma() {
+        if (!IsPunct(Peek(), ",")) return false;
+        Next();
         return true;
     }
-    std::string expectString(const char* what) {
-        if (peek().kind != TokenKind::String) unexpected(what);
-        return next().bytes;
+    std::string ExpectString(const char* what) {
+        if (Peek().kind != TokenKind::String) Unexpected(what);
+        return Next().bytes;
     }
 
     // A name on its own, not the start of an expression.
-    bool atLoneIdentifier() const {
-        if (peek().kind != TokenKind::Identifier || isKeyword(peek(), "NOT")) return false;
-        const Token& after = peek(1);
-        return !(isPunct(after, "|") || isPunct(after, "&") || isPunct(after, "+") ||
-                 isPunct(after, "-"));
+    bool AtLoneIdentifier() const {
+        if (Peek().kind != TokenKind::Identifier || IsKeyword(Peek(), "NOT")) return false;
+        const Token& after = Peek(1);
+        return !(IsPunct(after, "|") || IsPunct(after, "&") || IsPunct(after, "+") ||
+                 IsPunct(after, "-"));
     }
 
     // Integer expressions: | & + - with the usual precedence, unary - ~ and
     // parentheses, numbers and the built-in names.
-    uint32_t parseExpression() {
-        uint32_t value = parseAnd();
-        while (isPunct(peek(), "|")) {
-            next();
-            value |= parseAnd();
+    uint32_t ParseExpression() {
+        uint32_t value = ParseAnd();
+        while (IsPunct(Peek(), "|")) {
+            Next();
+            value |= ParseAnd();
         }
         return value;
     }
-    uint32_t parseAnd() {
-        uint32_t value = parseSum();
-        while (isPunct(peek(), "&")) {
-            next();
-            value &= parseSum();
+    uint32_t ParseAnd() {
+        uint32_t value = ParseSum();
+        while (IsPunct(Peek(), "&")) {
+            Next();
+            value &= ParseSum();
         }
         return value;
     }
-    uint32_t parseSum() {
-        uint32_t value = parseUnary();
-        while (isPunct(peek(), "+") || isPunct(peek(), "-")) {
-            const bool plus = next().text == "+";
-            const uint32_t right = parseUnary();
+    uint32_t ParseSum() {
+        uint32_t value = ParseUnary();
+        while (IsPunct(Peek(), "+") || IsPunct(Peek(), "-")) {
+            const bool plus = Next().text == "+";
+            const uint32_t right = ParseUnary();
             value = plus ? value + right : value - right;
         }
         return value;
     }
-    uint32_t parseUnary() {
-        const Token& token = peek();
+    uint32_t ParseUnary() {
+        const Token& token = Peek();
         const DepthGuard guard(depth_, token.where);
-        if (token.kind == TokenKind::Number) return next().value;
-        if (isPunct(token, "-")) {
-            next();
-            return 0u - parseUnary();
+        if (token.kind == TokenKind::Number) return Next().value;
+        if (IsPunct(token, "-")) {
+            Next();
+            return 0u - ParseUnary();
         }
-        if (isPunct(token, "+")) {
-            next();
-            return parseUnary();
+        if (IsPunct(token, "+")) {
+            Next();
+            return ParseUnary();
         }
-        if (isPunct(token, "~")) {
-            next();
-            return ~parseUnary();
+        if (IsPunct(token, "~")) {
+            Next();
+            return ~ParseUnary();
         }
-        if (isPunct(token, "(")) {
-            next();
-            const uint32_t value = parseExpression();
-            if (!isPunct(peek(), ")")) unexpected("')'");
-            next();
+        if (IsPunct(token, "(")) {
+            Next();
+            const uint32_t value = ParseExpression();
+            if (!IsPunct(Peek(), ")")) Unexpected("')'");
+            Next();
             return value;
         }
         if (token.kind == TokenKind::Identifier) {
-            const std::optional<uint32_t> value = findBuiltin(token.text);
-            if (!value) fail(token.where, "'" + token.text + "' is not defined");
-            next();
+            const std::optional<uint32_t> value = FindBuiltin(token.text);
+            if (!value) Fail(token.where, "'" + token.text + "' is not defined");
+            Next();
             return *value;
         }
-        unexpected("a number");
+        Unexpected("a number");
     }
 
     // A style: the default bits, then each term ORed in or, after NOT,
     // taken out, so "NOT WS_TABSTOP" removes a bit a statement implies.
-    uint32_t parseStyle(uint32_t style) {
+    uint32_t ParseStyle(uint32_t style) {
         for (;;) {
-            if (isKeyword(peek(), "NOT")) {
-                next();
-                style &= ~parseAnd();
+            if (IsKeyword(Peek(), "NOT")) {
+                Next();
+                style &= ~ParseAnd();
             } else {
-                style |= parseAnd();
+                style |= ParseAnd();
             }
-            if (!isPunct(peek(), "|")) return style;
-            next();
+            if (!IsPunct(Peek(), "|")) return style;
+            Next();
         }
     }
 
-    int32_t parseSigned(const Location& where, int64_t low, int64_t high, const char* what) {
-        const int32_t value = int32_t(parseExpression());
+    int32_t ParseSigned(const Location& where, int64_t low, int64_t high, const char* what) {
+        const int32_t value = int32_t(ParseExpression());
         if (value < low || value > high) {
-            fail(where, std::string(what) + " " + std::to_string(value) + " is out of range");
+            Fail(where, std::string(what) + " " + std::to_string(value) + " is out of range");
         }
         return value;
     }
-    int16_t parseCoordinate() {
-        const Location where = peek().where;
-        return int16_t(parseSigned(where, -32768, 32767, "coordinate"));
+    int16_t ParseCoordinate() {
+        const Location where = Peek().where;
+        return int16_t(ParseSigned(where, -32768, 32767, "coordinate"));
     }
-    uint16_t parseWord(const char* what) {
-        const Location where = peek().where;
-        return uint16_t(parseSigned(where, -32768, 65535, what));
+    uint16_t ParseWord(const char* what) {
+        const Location where = Peek().where;
+        return uint16_t(ParseSigned(where, -32768, 65535, what));
     }
 
-    NameOrId parseName(const char* what) {
-        if (peek().kind == TokenKind::String) return NameOrId::string(upper(next().bytes));
-        if (atLoneIdentifier()) return NameOrId::string(upper(next().text));
-        const Location where = peek().where;
-        const int32_t value = int32_t(parseExpression());
+    NameOrId ParseName(const char* what) {
+        if (Peek().kind == TokenKind::String) return NameOrId::String(Upper(Next().bytes));
+        if (AtLoneIdentifier()) return NameOrId::String(Upper(Next().text));
+        const Location where = Peek().where;
+        const int32_t value = int32_t(ParseExpression());
         if (value < 1 || value > 65535) {
-            fail(where, std::string(what) + " " + std::to_string(value) + " is out of range");
+            Fail(where, std::string(what) + " " + std::to_string(value) + " is out of range");
         }
-        return NameOrId::number(uint16_t(value));
+        return NameOrId::Number(uint16_t(value));
     }
 
     // A title or class that may be a text or a number.
-    TextOrOrdinal parseTextOrOrdinal() {
-        if (peek().kind == TokenKind::String) return TextOrOrdinal::ofText(decode(next().bytes));
-        if (atLoneIdentifier() && !findBuiltin(peek().text)) {
-            return TextOrOrdinal::ofText(decode(next().text));
+    TextOrOrdinal ParseTextOrOrdinal() {
+        if (Peek().kind == TokenKind::String) return TextOrOrdinal::OfText(Decode(Next().bytes));
+        if (AtLoneIdentifier() && !FindBuiltin(Peek().text)) {
+            return TextOrOrdinal::OfText(Decode(Next().text));
         }
-        return TextOrOrdinal::ofOrdinal(parseWord("ordinal"));
+        return TextOrOrdinal::OfOrdinal(ParseWord("ordinal"));
     }
 
-    void skipMemoryOptions() {
+    void SkipMemoryOptions() {
         for (bool more = true; more;) {
             more = false;
             for (const char* option : kMemoryOptions) {
-                if (isKeyword(peek(), option)) {
-                    next();
+                if (IsKeyword(Peek(), option)) {
+                    Next();
                     more = true;
                 }
             }
         }
     }
 
-    void parseResource(Script& script) {
+    void ParseResource(Script& script) {
         Resource resource;
-        resource.where = peek().where;
-        resource.name = parseName("resource id");
-        const Token& typeToken = peek();
+        resource.where = Peek().where;
+        resource.name = ParseName("resource id");
+        const Token& typeToken = Peek();
         if (typeToken.kind == TokenKind::Identifier) {
-            const std::string type = upper(typeToken.text);
+            const std::string type = Upper(typeToken.text);
             for (const char* unsupported : kUnsupportedTypes) {
                 if (type == unsupported)
-                    fail(typeToken.where, type + " resources are not supported");
+                    Fail(typeToken.where, type + " resources are not supported");
             }
-            next();
+            Next();
             if (type == "BITMAP") {
                 resource.kind = ResourceKind::Bitmap;
-                resource.type = NameOrId::number(kTypeBitmap);
+                resource.type = NameOrId::Number(kTypeBitmap);
             } else if (type == "ICON") {
                 resource.kind = ResourceKind::Icon;
-                resource.type = NameOrId::number(kTypeGroupIcon);
+                resource.type = NameOrId::Number(kTypeGroupIcon);
             } else if (type == "MENU") {
                 resource.kind = ResourceKind::Menu;
-                resource.type = NameOrId::number(kTypeMenu);
+                resource.type = NameOrId::Number(kTypeMenu);
             } else if (type == "DIALOG" || type == "DIALOGEX") {
                 resource.kind = ResourceKind::Dialog;
-                resource.type = NameOrId::number(kTypeDialog);
+                resource.type = NameOrId::Number(kTypeDialog);
                 resource.dialog.extended = type == "DIALOGEX";
             } else if (type == "RCDATA") {
-                resource.type = NameOrId::number(kTypeRcData);
+                resource.type = NameOrId::Number(kTypeRcData);
             } else {
-                resource.type = NameOrId::string(type);
+                resource.type = NameOrId::String(type);
             }
         } else if (typeToken.kind == TokenKind::String) {
-            resource.type = NameOrId::string(upper(next().bytes));
+            resource.type = NameOrId::String(Upper(Next().bytes));
         } else if (typeToken.kind == TokenKind::Number) {
-            resource.type = parseName("resource type");
+            resource.type = ParseName("resource type");
         } else {
-            unexpected("a resource type");
+            Unexpected("a resource type");
         }
         for (const Resource& other : script.resources) {
             if (other.type == resource.type && other.name == resource.name) {
-                fail(resource.where, "resource defined twice (first at line " +
+                Fail(resource.where, "resource defined twice (first at line " +
                                          std::to_string(other.where.line) + ")");
             }
         }
-        skipMemoryOptions();
+        SkipMemoryOptions();
         switch (resource.kind) {
             case ResourceKind::Menu:
-                parseMenuItems(resource.menu.items);
+                ParseMenuItems(resource.menu.items);
                 break;
             case ResourceKind::Dialog:
-                parseDialog(resource.dialog);
+                ParseDialog(resource.dialog);
                 break;
             default:
-                if (atBegin()) fail(peek().where, "inline resource data is not supported");
-                resource.path = resolvePath(folder_, expectString("a quoted file name"));
+                if (AtBegin()) Fail(Peek().where, "inline resource data is not supported");
+                resource.path = ResolvePath(folder_, ExpectString("a quoted file name"));
                 break;
         }
         script.resources.push_back(std::move(resource));
     }
 
-    uint16_t parseMenuOptions() {
-        static const std::pair<const char*, uint16_t> options[] = {
+    uint16_t ParseMenuOptions() {
+        static const std::pair<const char*, uint16_t> kMenuOptionKeywords[] = {
             {"CHECKED", kMenuChecked},       {"GRAYED", kMenuGrayed},   {"INACTIVE", kMenuInactive},
             {"MENUBARBREAK", kMenuBarBreak}, {"MENUBREAK", kMenuBreak}, {"HELP", kMenuHelp}};
         uint16_t flags = 0;
         for (;;) {
-            const size_t ahead = isPunct(peek(), ",") ? 1 : 0;
+            const size_t ahead = IsPunct(Peek(), ",") ? 1 : 0;
             bool found = false;
-            for (const auto& [keyword, flag] : options) {
-                if (isKeyword(peek(ahead), keyword)) {
-                    if (ahead) next();
-                    next();
+            for (const auto& [keyword, flag] : kMenuOptionKeywords) {
+                if (IsKeyword(Peek(ahead), keyword)) {
+                    if (ahead) Next();
+                    Next();
                     flags |= flag;
                     found = true;
                     break;
@@ -331,193 +331,193 @@ private:
             }
             if (!found) {
                 if (ahead) {
-                    next();
-                    unexpected("a menu option");
+                    Next();
+                    Unexpected("a menu option");
                 }
                 return flags;
             }
         }
     }
 
-    void parseMenuItems(std::vector<MenuItem>& items) {
-        const Location begin = peek().where;
+    void ParseMenuItems(std::vector<MenuItem>& items) {
+        const Location begin = Peek().where;
         const DepthGuard guard(depth_, begin);
-        expectBegin();
-        while (!atEnd()) {
+        ExpectBegin();
+        while (!AtEnd()) {
             MenuItem item;
-            if (isKeyword(peek(), "MENUITEM")) {
-                next();
-                if (isKeyword(peek(), "SEPARATOR")) {
-                    next();
+            if (IsKeyword(Peek(), "MENUITEM")) {
+                Next();
+                if (IsKeyword(Peek(), "SEPARATOR")) {
+                    Next();
                     item.separator = true;
                 } else {
-                    item.text = decode(expectString("a menu item text or SEPARATOR"));
-                    expectComma();
-                    item.id = parseWord("menu id");
-                    item.options = parseMenuOptions();
+                    item.text = Decode(ExpectString("a menu item text or SEPARATOR"));
+                    ExpectComma();
+                    item.id = ParseWord("menu id");
+                    item.options = ParseMenuOptions();
                 }
-            } else if (isKeyword(peek(), "POPUP")) {
-                next();
+            } else if (IsKeyword(Peek(), "POPUP")) {
+                Next();
                 item.popup = true;
-                item.text = decode(expectString("a popup text"));
-                item.options = parseMenuOptions();
-                parseMenuItems(item.items);
+                item.text = Decode(ExpectString("a popup text"));
+                item.options = ParseMenuOptions();
+                ParseMenuItems(item.items);
             } else {
-                unexpected("MENUITEM, POPUP or END");
+                Unexpected("MENUITEM, POPUP or END");
             }
             items.push_back(std::move(item));
         }
-        if (items.empty()) fail(begin, "a menu needs at least one item");
-        next();
+        if (items.empty()) Fail(begin, "a menu needs at least one item");
+        Next();
     }
 
-    void parseDialog(Dialog& dialog) {
-        dialog.x = parseCoordinate();
-        expectComma();
-        dialog.y = parseCoordinate();
-        expectComma();
-        dialog.cx = parseCoordinate();
-        expectComma();
-        dialog.cy = parseCoordinate();
-        if (dialog.extended && acceptComma()) dialog.helpId = parseExpression();
+    void ParseDialog(Dialog& dialog) {
+        dialog.x = ParseCoordinate();
+        ExpectComma();
+        dialog.y = ParseCoordinate();
+        ExpectComma();
+        dialog.cx = ParseCoordinate();
+        ExpectComma();
+        dialog.cy = ParseCoordinate();
+        if (dialog.extended && AcceptComma()) dialog.helpId = ParseExpression();
 
         bool styleGiven = false;
         bool captionGiven = false;
-        const Location header = peek().where;
-        while (!atBegin()) {
-            const Token& token = peek();
-            if (token.kind != TokenKind::Identifier) unexpected("a dialog statement or BEGIN");
-            const std::string keyword = upper(token.text);
-            next();
+        const Location header = Peek().where;
+        while (!AtBegin()) {
+            const Token& token = Peek();
+            if (token.kind != TokenKind::Identifier) Unexpected("a dialog statement or BEGIN");
+            const std::string keyword = Upper(token.text);
+            Next();
             if (keyword == "STYLE") {
-                dialog.style = parseStyle(0);
+                dialog.style = ParseStyle(0);
                 styleGiven = true;
             } else if (keyword == "EXSTYLE") {
-                dialog.exStyle = parseStyle(0);
+                dialog.exStyle = ParseStyle(0);
             } else if (keyword == "CAPTION") {
-                dialog.caption = decode(expectString("a caption"));
+                dialog.caption = Decode(ExpectString("a caption"));
                 captionGiven = true;
             } else if (keyword == "FONT") {
                 dialog.hasFont = true;
-                dialog.pointSize = parseWord("point size");
-                expectComma();
-                dialog.face = decode(expectString("a font name"));
-                if (acceptComma()) {
-                    dialog.weight = parseWord("font weight");
-                    if (acceptComma()) {
-                        dialog.italic = uint8_t(parseExpression() != 0);
-                        if (acceptComma()) dialog.charset = uint8_t(parseExpression());
+                dialog.pointSize = ParseWord("point size");
+                ExpectComma();
+                dialog.face = Decode(ExpectString("a font name"));
+                if (AcceptComma()) {
+                    dialog.weight = ParseWord("font weight");
+                    if (AcceptComma()) {
+                        dialog.italic = uint8_t(ParseExpression() != 0);
+                        if (AcceptComma()) dialog.charset = uint8_t(ParseExpression());
                     }
                 }
             } else if (keyword == "MENU") {
-                dialog.menu = parseTextOrOrdinal();
+                dialog.menu = ParseTextOrOrdinal();
             } else if (keyword == "CLASS") {
-                dialog.dialogClass = parseTextOrOrdinal();
+                dialog.dialogClass = ParseTextOrOrdinal();
             } else if (keyword == "LANGUAGE") {
-                parseExpression();
-                expectComma();
-                parseExpression();
+                ParseExpression();
+                ExpectComma();
+                ParseExpression();
             } else if (keyword == "CHARACTERISTICS" || keyword == "VERSION") {
-                parseExpression();
+                ParseExpression();
             } else {
-                fail(token.where, "unknown dialog statement '" + token.text + "'");
+                Fail(token.where, "unknown dialog statement '" + token.text + "'");
             }
         }
         // As in other resource compilers: STYLE replaces the default, a
         // caption implies a title bar and a FONT statement DS_SETFONT.
         if (!styleGiven) {
-            dialog.style = builtin("WS_POPUP") | builtin("WS_BORDER") | builtin("WS_SYSMENU");
+            dialog.style = Builtin("WS_POPUP") | Builtin("WS_BORDER") | Builtin("WS_SYSMENU");
         }
-        if (captionGiven) dialog.style |= builtin("WS_CAPTION");
-        if (dialog.hasFont) dialog.style |= builtin("DS_SETFONT");
-        if ((dialog.style & builtin("DS_SETFONT")) != 0 && !dialog.hasFont) {
-            fail(header, "DS_SETFONT needs a FONT statement");
+        if (captionGiven) dialog.style |= Builtin("WS_CAPTION");
+        if (dialog.hasFont) dialog.style |= Builtin("DS_SETFONT");
+        if ((dialog.style & Builtin("DS_SETFONT")) != 0 && !dialog.hasFont) {
+            Fail(header, "DS_SETFONT needs a FONT statement");
         }
 
-        expectBegin();
-        while (!atEnd()) dialog.controls.push_back(parseControl(dialog.extended));
-        next();
-        if (dialog.controls.size() > 0xFFFF) fail(header, "too many controls");
+        ExpectBegin();
+        while (!AtEnd()) dialog.controls.push_back(ParseControl(dialog.extended));
+        Next();
+        if (dialog.controls.size() > 0xFFFF) Fail(header, "too many controls");
     }
 
-    DialogControl parseControl(bool extended) {
-        const Token& keywordToken = peek();
+    DialogControl ParseControl(bool extended) {
+        const Token& keywordToken = Peek();
         const ControlForm* form = nullptr;
         for (const ControlForm& candidate : kControlForms) {
-            if (isKeyword(keywordToken, candidate.keyword)) form = &candidate;
+            if (IsKeyword(keywordToken, candidate.keyword)) form = &candidate;
         }
-        if (form == nullptr) unexpected("a control statement or END");
-        next();
+        if (form == nullptr) Unexpected("a control statement or END");
+        Next();
 
         DialogControl control;
-        control.controlClass = TextOrOrdinal::ofOrdinal(form->classAtom);
-        control.style = builtin("WS_CHILD") | builtin("WS_VISIBLE") | form->defaultStyle;
+        control.controlClass = TextOrOrdinal::OfOrdinal(form->classAtom);
+        control.style = Builtin("WS_CHILD") | Builtin("WS_VISIBLE") | form->defaultStyle;
         auto parseId = [&] {
-            const Location where = peek().where;
-            const int32_t id = int32_t(parseExpression());
+            const Location where = Peek().where;
+            const int32_t id = int32_t(ParseExpression());
             if (!extended && (id < -32768 || id > 65535)) {
-                fail(where, "control id " + std::to_string(id) + " is out of range");
+                Fail(where, "control id " + std::to_string(id) + " is out of range");
             }
             control.id = extended ? uint32_t(id) : uint32_t(uint16_t(id));
         };
         auto parseRect = [&] {
-            control.x = parseCoordinate();
-            expectComma();
-            control.y = parseCoordinate();
-            expectComma();
-            control.cx = parseCoordinate();
-            expectComma();
-            control.cy = parseCoordinate();
+            control.x = ParseCoordinate();
+            ExpectComma();
+            control.y = ParseCoordinate();
+            ExpectComma();
+            control.cx = ParseCoordinate();
+            ExpectComma();
+            control.cy = ParseCoordinate();
         };
         auto parseTail = [&](bool withStyle) {
             if (withStyle) {
-                if (!acceptComma()) return;
-                control.style = parseStyle(control.style);
+                if (!AcceptComma()) return;
+                control.style = ParseStyle(control.style);
             }
-            if (!acceptComma()) return;
-            control.exStyle = parseStyle(0);
-            if (extended && acceptComma()) control.helpId = parseExpression();
+            if (!AcceptComma()) return;
+            control.exStyle = ParseStyle(0);
+            if (extended && AcceptComma()) control.helpId = ParseExpression();
         };
 
         switch (form->layout) {
             case ControlForm::Text:
-                control.title = TextOrOrdinal::ofText(decode(expectString("a control text")));
-                expectComma();
+                control.title = TextOrOrdinal::OfText(Decode(ExpectString("a control text")));
+                ExpectComma();
                 parseId();
-                expectComma();
+                ExpectComma();
                 parseRect();
                 parseTail(true);
                 break;
             case ControlForm::NoText:
                 parseId();
-                expectComma();
+                ExpectComma();
                 parseRect();
                 parseTail(true);
                 break;
             case ControlForm::Icon:
-                control.title = parseTextOrOrdinal();
-                expectComma();
+                control.title = ParseTextOrOrdinal();
+                ExpectComma();
                 parseId();
-                expectComma();
-                control.x = parseCoordinate();
-                expectComma();
-                control.y = parseCoordinate();
-                if (acceptComma()) {
-                    control.cx = parseCoordinate();
-                    expectComma();
-                    control.cy = parseCoordinate();
+                ExpectComma();
+                control.x = ParseCoordinate();
+                ExpectComma();
+                control.y = ParseCoordinate();
+                if (AcceptComma()) {
+                    control.cx = ParseCoordinate();
+                    ExpectComma();
+                    control.cy = ParseCoordinate();
                     parseTail(true);
                 }
                 break;
             case ControlForm::Generic: {
-                control.title = parseTextOrOrdinal();
-                expectComma();
+                control.title = ParseTextOrOrdinal();
+                ExpectComma();
                 parseId();
-                expectComma();
-                control.controlClass = parseControlClass();
-                expectComma();
-                control.style = parseStyle(control.style);
-                expectComma();
+                ExpectComma();
+                control.controlClass = ParseControlClass();
+                ExpectComma();
+                control.style = ParseStyle(control.style);
+                ExpectComma();
                 parseRect();
                 parseTail(false);
                 break;
@@ -526,23 +526,23 @@ private:
         return control;
     }
 
-    TextOrOrdinal parseControlClass() {
-        static const std::pair<const char*, uint16_t> known[] = {
+    TextOrOrdinal ParseControlClass() {
+        static const std::pair<const char*, uint16_t> kKnownClasses[] = {
             {"BUTTON", kClassButton},       {"EDIT", kClassEdit},
             {"STATIC", kClassStatic},       {"LISTBOX", kClassListBox},
             {"SCROLLBAR", kClassScrollBar}, {"COMBOBOX", kClassComboBox}};
         std::string name;
-        if (peek().kind == TokenKind::String) {
-            name = next().bytes;
-        } else if (peek().kind == TokenKind::Identifier) {
-            name = next().text;
+        if (Peek().kind == TokenKind::String) {
+            name = Next().bytes;
+        } else if (Peek().kind == TokenKind::Identifier) {
+            name = Next().text;
         } else {
-            return TextOrOrdinal::ofOrdinal(parseWord("class atom"));
+            return TextOrOrdinal::OfOrdinal(ParseWord("class atom"));
         }
-        for (const auto& [className, atom] : known) {
-            if (upper(name) == className) return TextOrOrdinal::ofOrdinal(atom);
+        for (const auto& [className, atom] : kKnownClasses) {
+            if (Upper(name) == className) return TextOrOrdinal::OfOrdinal(atom);
         }
-        return TextOrOrdinal::ofText(decode(name));
+        return TextOrOrdinal::OfText(Decode(name));
     }
 
     std::vector<Token> tokens_;
@@ -554,9 +554,9 @@ private:
 
 }  // namespace
 
-void parseStatements(std::vector<Token> tokens, const std::string& scriptFile, Script& script) {
-    Parser parser(std::move(tokens), scriptFile);
-    parser.parse(script);
+void ParseStatements(std::vector<Token> tokens, const std::string& scriptFile, Script& script) {
+    StatementParser parser(std::move(tokens), scriptFile);
+    parser.Parse(script);
 }
 
 }  // namespace rc

@@ -14,6 +14,6 @@ namespace rc {
 // Appends the script's resources to `script`; scriptFile names the script in
 // diagnostics and is the folder resource file names are resolved against.
 // Throws a ParseError at the first error.
-void parseStatements(std::vector<Token> tokens, const std::string& scriptFile, Script& script);
+void ParseStatements(std::vector<Token> tokens, const std::string& scriptFile, Script& script);
 
 }  // namespace rc

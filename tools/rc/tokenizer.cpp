@@ -18,7 +18,7 @@ constexpr char16_t kCp1252High[32] = {
 
 }  // namespace
 
-std::u16string decode(const std::string& bytes) {
+std::u16string Decode(const std::string& bytes) {
     std::u16string text;
     text.reserve(bytes.size());
     for (unsigned char c : bytes) {
@@ -27,18 +27,18 @@ std::u16string decode(const std::string& bytes) {
     return text;
 }
 
-std::string upper(std::string text) {
+std::string Upper(std::string text) {
     for (char& c : text) {
         if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
     }
     return text;
 }
 
-void tokenizeLine(const std::string& line, const Location& where, std::vector<Token>& out) {
+void TokenizeLine(const std::string& line, const Location& where, std::vector<Token>& out) {
     size_t i = 0;
     while (i < line.size()) {
         const char c = line[i];
-        if (isSpace(c)) {
+        if (IsSpace(c)) {
             ++i;
             continue;
         }
@@ -92,10 +92,10 @@ void tokenizeLine(const std::string& line, const Location& where, std::vector<To
                         while (i < line.size() && digits < 2 &&
                                std::isxdigit((unsigned char)line[i])) {
                             const char h = line[i++];
-                            value = value * 16 + (isDigit(h) ? h - '0' : (h | 0x20) - 'a' + 10);
+                            value = value * 16 + (IsDigit(h) ? h - '0' : (h | 0x20) - 'a' + 10);
                             ++digits;
                         }
-                        if (digits == 0) fail(where, "\\x in a string needs hex digits");
+                        if (digits == 0) Fail(where, "\\x in a string needs hex digits");
                         token.bytes.push_back(char(value));
                         break;
                     }
@@ -114,20 +114,20 @@ void tokenizeLine(const std::string& line, const Location& where, std::vector<To
                         }
                 }
             }
-            if (!closed) fail(where, "string is not closed on its line");
+            if (!closed) Fail(where, "string is not closed on its line");
             out.push_back(std::move(token));
             continue;
         }
-        if (isIdentStart(c)) {
+        if (IsIdentStart(c)) {
             size_t end = i;
-            while (end < line.size() && isIdentChar(line[end])) ++end;
+            while (end < line.size() && IsIdentChar(line[end])) ++end;
             token.kind = TokenKind::Identifier;
             token.text = line.substr(i, end - i);
             i = end;
             out.push_back(std::move(token));
             continue;
         }
-        if (isDigit(c)) {
+        if (IsDigit(c)) {
             size_t end = i;
             uint64_t value = 0;
             if (c == '0' && i + 1 < line.size() && (line[i + 1] == 'x' || line[i + 1] == 'X')) {
@@ -135,22 +135,22 @@ void tokenizeLine(const std::string& line, const Location& where, std::vector<To
                 const size_t first = end;
                 while (end < line.size() && std::isxdigit((unsigned char)line[end])) {
                     const char h = line[end++];
-                    value = value * 16 + unsigned(isDigit(h) ? h - '0' : (h | 0x20) - 'a' + 10);
-                    if (value > 0xFFFFFFFFull) fail(where, "number does not fit in 32 bits");
+                    value = value * 16 + unsigned(IsDigit(h) ? h - '0' : (h | 0x20) - 'a' + 10);
+                    if (value > 0xFFFFFFFFull) Fail(where, "number does not fit in 32 bits");
                 }
-                if (end == first) fail(where, "0x needs hex digits");
+                if (end == first) Fail(where, "0x needs hex digits");
             } else {
-                while (end < line.size() && isDigit(line[end])) {
+                while (end < line.size() && IsDigit(line[end])) {
                     value = value * 10 + unsigned(line[end++] - '0');
-                    if (value > 0xFFFFFFFFull) fail(where, "number does not fit in 32 bits");
+                    if (value > 0xFFFFFFFFull) Fail(where, "number does not fit in 32 bits");
                 }
             }
             while (end < line.size() &&
                    (line[end] == 'L' || line[end] == 'l' || line[end] == 'U' || line[end] == 'u')) {
                 ++end;
             }
-            if (end < line.size() && isIdentChar(line[end])) {
-                fail(where, "malformed number '" + line.substr(i, end + 1 - i) + "'");
+            if (end < line.size() && IsIdentChar(line[end])) {
+                Fail(where, "malformed number '" + line.substr(i, end + 1 - i) + "'");
             }
             token.kind = TokenKind::Number;
             token.text = line.substr(i, end - i);
@@ -159,14 +159,14 @@ void tokenizeLine(const std::string& line, const Location& where, std::vector<To
             out.push_back(std::move(token));
             continue;
         }
-        static const char* const twoChar[] = {"||", "&&", "==", "!="};
+        static const char* const kTwoCharPunct[] = {"||", "&&", "==", "!="};
         token.kind = TokenKind::Punct;
-        for (const char* op : twoChar) {
+        for (const char* op : kTwoCharPunct) {
             if (line.compare(i, 2, op) == 0) token.text = op;
         }
         if (token.text.empty()) {
             if (std::string(",|()+-~&{}!").find(c) == std::string::npos) {
-                fail(where, std::string("unexpected character '") + c + "'");
+                Fail(where, std::string("unexpected character '") + c + "'");
             }
             token.text = std::string(1, c);
         }

@@ -21,20 +21,20 @@ struct Token {
 };
 
 // Script bytes in code page 1252 as UTF-16.
-std::u16string decode(const std::string& bytes);
+std::u16string Decode(const std::string& bytes);
 
 // ASCII letters made upper case; keywords and names compare this way.
-std::string upper(std::string text);
+std::string Upper(std::string text);
 
-inline bool isIdentStart(char c) {
+inline bool IsIdentStart(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
-inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
-inline bool isIdentChar(char c) { return isIdentStart(c) || isDigit(c); }
-inline bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsIdentChar(char c) { return IsIdentStart(c) || IsDigit(c); }
+inline bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 
 // Appends the tokens of a line (comments already removed) to `out`, each
 // located at `where`. Throws a ParseError for a malformed string or number.
-void tokenizeLine(const std::string& line, const Location& where, std::vector<Token>& out);
+void TokenizeLine(const std::string& line, const Location& where, std::vector<Token>& out);
 
 }  // namespace rc
