@@ -1,3 +1,4 @@
+// tumbla_rc: the command line is handed to RunCompiler (driver.h).
 #include <iostream>
 #include <string>
 #include <vector>
