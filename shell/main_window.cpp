@@ -9,8 +9,6 @@
 #include "shell/app.h"
 #include "shell/sound.h"
 
-void ApplySizeRule(MINMAXINFO* info);
-
 namespace {
 
 void OpenHelp() { WinHelpA(mainWindow, "TUMBLA.HLP", HELP_INDEX, 0); }

@@ -28,7 +28,7 @@
 #include "resources/resource.h"
 #include "rules/board.h"
 #include "scores/score_file.h"
-#include "shell/app.h"
+#include "shell/handles.h"
 #include "shell/sound.h"
 #include "tests/e2e/game_driver.h"
 

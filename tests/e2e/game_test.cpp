@@ -10,7 +10,7 @@
 #include "platform/win32.h"
 #include "resources/resource.h"
 #include "rules/board.h"
-#include "shell/app.h"
+#include "shell/handles.h"
 #include "tests/e2e/game_driver.h"
 #include "tests/e2e/screenshot.h"
 

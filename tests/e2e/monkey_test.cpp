@@ -27,7 +27,7 @@
 #include "rules/board.h"
 #include "scores/high_scores.h"
 #include "scores/score_file.h"
-#include "shell/app.h"
+#include "shell/handles.h"
 #include "shell/sound.h"
 #include "tests/e2e/game_driver.h"
 

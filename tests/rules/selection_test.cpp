@@ -8,7 +8,7 @@
 
 #include "display/display.h"
 #include "rules/board.h"
-#include "shell/app.h"
+#include "shell/handles.h"
 #include "tests/rules/board_text.h"
 #include "tests/rules/fakes.h"
 

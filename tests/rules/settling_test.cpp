@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "rules/board.h"
-#include "shell/app.h"
+#include "shell/handles.h"
 #include "tests/rules/board_text.h"
 #include "tests/rules/fakes.h"
 
