@@ -11,6 +11,9 @@
 
 namespace {
 
+const int BOARD_WIDTH = BOARD_COLUMNS * CELL_WIDTH;
+const int BOARD_HEIGHT = BOARD_ROWS * CELL_HEIGHT;
+
 void OpenHelp() { WinHelpA(mainWindow, "TUMBLA.HLP", HELP_INDEX, 0); }
 
 // Closing, Exit and a confirmed quit key all end here: destroying the window
@@ -58,6 +61,14 @@ void OnCommand(WPARAM wParam) {
 }
 
 }  // namespace
+
+// The frame, title bar and menu bar around a client area that holds the
+// board exactly.
+void ApplySizeRule(MINMAXINFO* info) {
+    info->ptMinTrackSize.x = BOARD_WIDTH + 2 * GetSystemMetrics(SM_CXDLGFRAME);
+    info->ptMinTrackSize.y = BOARD_HEIGHT + GetSystemMetrics(SM_CYCAPTION) +
+                             2 * GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYMENU);
+}
 
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
