@@ -3,7 +3,8 @@
 // whatever it made that is still alive, as the first DirectDraw did, which is
 // how the game's back buffer and clipper end (they get no Release of their
 // own). Interface pointers handed in are looked up among the live objects
-// before use, so a stale or foreign pointer is refused, not followed.
+// (live_objects.h) before use, so a stale or foreign pointer is refused, not
+// followed.
 #pragma once
 
 #include <algorithm>
