@@ -45,16 +45,31 @@ inline std::vector<pid_t> Running(const std::string& program, const std::string&
     return found;
 }
 
-// Ends them and waits (at most ten seconds) until they are gone. True when
-// none is left.
-inline bool EndAll(const std::string& program, const std::string& entry) {
-    for (pid_t pid : Running(program, entry)) kill(pid, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!Running(program, entry).empty()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+// True once `pid` has ended all the way: gone, or a zombie (whose files,
+// sockets among them, are closed; its command line empties earlier).
+inline bool Ended(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("State:", 0) == 0)
+            return line.find('Z') != std::string::npos || line.find('X') != std::string::npos;
     }
     return true;
+}
+
+// Ends them and waits (at most ten seconds) until they have ended. True
+// when none is left.
+inline bool EndAll(const std::string& program, const std::string& entry) {
+    const std::vector<pid_t> pids = Running(program, entry);
+    for (pid_t pid : pids) kill(pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (pid_t pid : pids) {
+        while (!Ended(pid)) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    return Running(program, entry).empty();
 }
 
 }  // namespace test_processes
