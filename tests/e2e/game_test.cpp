@@ -171,8 +171,8 @@ TEST(GameDeathTest, F1AgainAndAgainOpensOneHelpViewer) {
                                   pt::PressKey(VK_F1);
                               },
                               [] {
-                                  E2E_CHECK_EQ(
-                                      test_processes::Running(viewer, marker).size(), 1ul);
+                                  E2E_CHECK_EQ(test_processes::CountOnceStarted(viewer, marker),
+                                               1ul);
                               }},
                              QuitSteps()),
                         [runtime] {

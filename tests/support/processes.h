@@ -45,6 +45,17 @@ inline std::vector<pid_t> Running(const std::string& program, const std::string&
     return found;
 }
 
+// How many run once at least one does (waiting at most ten seconds).
+inline size_t CountOnceStarted(const std::string& program, const std::string& entry) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::vector<pid_t> found = Running(program, entry);
+    while (found.empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        found = Running(program, entry);
+    }
+    return found.size();
+}
+
 // True once `pid` has ended all the way: gone, or a zombie (whose files,
 // sockets among them, are closed; its command line empties earlier).
 inline bool Ended(pid_t pid) {

@@ -204,8 +204,8 @@ TEST_F(WinHelpTest, RepeatedCallsLeaveOneViewerProcess) {
     const std::string marker = "XDG_RUNTIME_DIR=" + runtime.string();
 
     for (int i = 0; i < 3; ++i) EXPECT_EQ(WinHelpA(nullptr, "TUMBLA.HLP", HELP_INDEX, 0), TRUE);
-    // Each viewer is running once its call returns.
-    EXPECT_EQ(test_processes::Running(viewer, marker).size(), 1u);
+    // A viewer each call started would be running once the call returned.
+    EXPECT_EQ(test_processes::CountOnceStarted(viewer, marker), 1u);
     // Later calls too, once the viewer has its window open.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     for (int i = 0; i < 3; ++i) EXPECT_EQ(WinHelpA(nullptr, "TUMBLA.HLP", HELP_INDEX, 0), TRUE);
@@ -214,7 +214,7 @@ TEST_F(WinHelpTest, RepeatedCallsLeaveOneViewerProcess) {
     // Closing the viewer: the next call starts a new one.
     ASSERT_TRUE(test_processes::EndAll(viewer, marker));
     EXPECT_EQ(WinHelpA(nullptr, "TUMBLA.HLP", HELP_INDEX, 0), TRUE);
-    EXPECT_EQ(test_processes::Running(viewer, marker).size(), 1u);
+    EXPECT_EQ(test_processes::CountOnceStarted(viewer, marker), 1u);
     EXPECT_TRUE(test_processes::EndAll(viewer, marker));
 }
 
