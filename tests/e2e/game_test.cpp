@@ -13,6 +13,7 @@
 #include "shell/handles.h"
 #include "tests/e2e/game_driver.h"
 #include "tests/e2e/screenshot.h"
+#include "tests/support/processes.h"
 
 namespace pt = platform_testing;
 
@@ -151,6 +152,36 @@ TEST(GameDeathTest, EscThenNoKeepsPlaying) {
                               [] { E2E_CHECK(pt::ClickMessageBoxButton(IDNO)); }},
                              QuitSteps())),
                 ::testing::ExitedWithCode(0), QUIT_PATTERN);
+}
+
+// F1 pressed, held down (its repeats reach the game as more key presses)
+// and pressed again opens one help viewer, which stays open after the game.
+TEST(GameDeathTest, F1AgainAndAgainOpensOneHelpViewer) {
+    static std::string marker;
+    static const std::string viewer = std::string(TUMBLA_HELP_VIEWER_DIR) + "/tumbla-help";
+    char runtime[] = "/tmp/tumbla-game-test-XXXXXX";
+    ASSERT_NE(mkdtemp(runtime), nullptr);
+    marker = std::string("XDG_RUNTIME_DIR=") + runtime;
+    EXPECT_EXIT(RunGame(Then({[] {
+                                  pt::PressKey(VK_F1);
+                                  pt::KeyDown(VK_F1);
+                                  pt::KeyDown(VK_F1);
+                                  pt::KeyUp(VK_F1);
+                                  pt::PressKey(VK_F1);
+                              },
+                              [] {
+                                  E2E_CHECK_EQ(test_processes::CountOnceStarted(viewer, marker),
+                                               1ul);
+                              }},
+                             QuitSteps()),
+                        [runtime] {
+                            setenv("PATH", TUMBLA_HELP_VIEWER_DIR, 1);
+                            setenv("XDG_RUNTIME_DIR", runtime, 1);
+                        }),
+                ::testing::ExitedWithCode(0), QUIT_PATTERN);
+    EXPECT_EQ(test_processes::Running(viewer, marker).size(), 1u);
+    EXPECT_TRUE(test_processes::EndAll(viewer, marker));
+    std::filesystem::remove_all(runtime);
 }
 
 TEST(GameDeathTest, ClosingTheWindowEndsWithoutAQuestion) {
