@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/user/client_area.h"
+#include "platform/user/frame.h"
 #include "tests/platform/user/support.h"
 
 using support::seen;
@@ -174,3 +175,41 @@ TEST(Window, RectangleHelpers) {
 }
 
 }  // namespace
+
+// What each kind of top-level window asks of the window manager's frame.
+TEST(WindowFrame, FollowsTheStyles) {
+    struct Case {
+        const char* what;
+        DWORD style;
+        UINT classStyle;
+        bool caption, systemMenu, move, minimize, maximize, resize, close;
+    };
+    const Case cases[] = {
+        {"main window", WS_OVERLAPPED | WS_SYSMENU | WS_MINIMIZEBOX, CS_HREDRAW | CS_VREDRAW,
+         true, true, true, true, false, false, true},
+        {"dialog template without system menu",
+         WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_CENTER | DS_SETFONT, 0, true, false, true,
+         false, false, false, false},
+        {"dialog template with system menu", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+         0, true, true, true, false, false, false, true},
+        {"message box with Cancel or OK alone", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, true, true,
+         true, false, false, false, true},
+        {"Yes/No message box", WS_POPUP | WS_CAPTION | WS_SYSMENU, CS_NOCLOSE, true, true, true,
+         false, false, false, false},
+        {"pop-up without caption", WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, 0, false, false, false,
+         false, false, false, false},
+        {"sizable window", WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME, 0, true,
+         true, true, true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        const host::WindowFrame f = user::FrameForStyles(c.style, c.classStyle);
+        EXPECT_TRUE(f.hinted) << c.what;
+        EXPECT_EQ(f.caption, c.caption) << c.what;
+        EXPECT_EQ(f.systemMenu, c.systemMenu) << c.what;
+        EXPECT_EQ(f.move, c.move) << c.what;
+        EXPECT_EQ(f.minimize, c.minimize) << c.what;
+        EXPECT_EQ(f.maximize, c.maximize) << c.what;
+        EXPECT_EQ(f.resize, c.resize) << c.what;
+        EXPECT_EQ(f.close, c.close) << c.what;
+    }
+}

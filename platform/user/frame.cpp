@@ -1,0 +1,21 @@
+#include "platform/user/frame.h"
+
+namespace user {
+
+host::WindowFrame FrameForStyles(DWORD style, UINT classStyle) {
+    host::WindowFrame frame{};
+    frame.hinted = true;
+    // An overlapped window always has a title bar; a pop-up only when asked.
+    frame.caption = !(style & WS_POPUP) || (style & WS_CAPTION) == WS_CAPTION;
+    frame.move = frame.caption;
+    // The window menu, and with it the buttons, lives in the title bar.
+    frame.systemMenu = frame.caption && (style & WS_SYSMENU);
+    frame.minimize = frame.systemMenu && (style & WS_MINIMIZEBOX);
+    frame.maximize = frame.systemMenu && (style & WS_MAXIMIZEBOX);
+    frame.resize = (style & WS_THICKFRAME) != 0;
+    // A class without Close greys it in the window menu and the close box.
+    frame.close = frame.systemMenu && !(classStyle & CS_NOCLOSE);
+    return frame;
+}
+
+}  // namespace user
