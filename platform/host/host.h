@@ -48,7 +48,7 @@ constexpr int kPositionCentered = INT32_MIN + 1;
 struct WindowFrame {
     bool hinted;
     bool caption;     // a title bar
-    bool systemMenu;  // the window menu in it
+    bool systemMenu;  // the icon that opens the window menu in it
     bool move;
     bool minimize;
     bool maximize;

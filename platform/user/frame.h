@@ -7,6 +7,6 @@
 
 namespace user {
 
-host::WindowFrame FrameForStyles(DWORD style, UINT classStyle);
+host::WindowFrame FrameForStyles(DWORD style, DWORD exStyle, UINT classStyle);
 
 }  // namespace user

@@ -213,7 +213,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         options.width = width;
         options.height = height;
         options.dialog = w->owner != nullptr || (exStyle & WS_EX_DLGMODALFRAME) != 0;
-        options.frame = user::FrameForStyles(style, w->classStyle);
+        options.frame = user::FrameForStyles(style, exStyle, w->classStyle);
         if (Window* owner = Lookup(w->owner)) options.owner = owner->host;
         w->host = host::CreateWindow(options);
         if (w->host == 0) {

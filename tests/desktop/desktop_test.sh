@@ -138,7 +138,7 @@ xdotool key Escape
 wait_for 10 window_named Tumbla || fail "Esc did not ask Quit ?"
 box=$(window_named Tumbla)
 [ -n "$box" ] || fail "no Quit ? box"
-expect_motif "$box" "3 4 26" "Quit ? (move only; no close)"
+expect_motif "$box" "3 4 10" "Quit ? (move only; no close, no window menu icon)"
 expect_dialog_of_main "$box" "Quit ?"
 wait_for 5 sh -c "[ \"\$(xdotool getwindowfocus)\" = $box ]" || fail "Quit ? did not take the focus"
 xdotool key Escape

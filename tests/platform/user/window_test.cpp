@@ -174,35 +174,37 @@ TEST(Window, RectangleHelpers) {
     EXPECT_NE(LoadCursorA(nullptr, IDC_ARROW), nullptr);
 }
 
-}  // namespace
-
 // What each kind of top-level window asks of the window manager's frame.
 TEST(WindowFrame, FollowsTheStyles) {
     struct Case {
         const char* what;
         DWORD style;
+        DWORD exStyle;
         UINT classStyle;
         bool caption, systemMenu, move, minimize, maximize, resize, close;
     };
+    const DWORD box = WS_POPUP | WS_CAPTION | WS_SYSMENU;
     const Case cases[] = {
-        {"main window", WS_OVERLAPPED | WS_SYSMENU | WS_MINIMIZEBOX, CS_HREDRAW | CS_VREDRAW,
+        {"main window", WS_OVERLAPPED | WS_SYSMENU | WS_MINIMIZEBOX, 0, CS_HREDRAW | CS_VREDRAW,
          true, true, true, true, false, false, true},
         {"dialog template without system menu",
-         WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_CENTER | DS_SETFONT, 0, true, false, true,
-         false, false, false, false},
+         WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_CENTER | DS_SETFONT, WS_EX_DLGMODALFRAME, 0,
+         true, false, true, false, false, false, false},
         {"dialog template with system menu", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-         0, true, true, true, false, false, false, true},
-        {"message box with Cancel or OK alone", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, true, true,
-         true, false, false, false, true},
-        {"Yes/No message box", WS_POPUP | WS_CAPTION | WS_SYSMENU, CS_NOCLOSE, true, true, true,
-         false, false, false, false},
-        {"pop-up without caption", WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, 0, false, false, false,
-         false, false, false, false},
-        {"sizable window", WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME, 0, true,
-         true, true, true, true, true, true},
+         WS_EX_DLGMODALFRAME, 0, true, false, true, false, false, false, true},
+        {"message box with Cancel or OK alone", box, WS_EX_DLGMODALFRAME, 0, true, false, true,
+         false, false, false, true},
+        {"Yes/No message box", box, WS_EX_DLGMODALFRAME, CS_NOCLOSE, true, false, true, false,
+         false, false, false},
+        {"pop-up with a caption and an icon", box, 0, 0, true, true, true, false, false, false,
+         true},
+        {"pop-up without caption", WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, false, false,
+         false, false, false, false, false},
+        {"sizable window", WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME, 0, 0,
+         true, true, true, true, true, true, true},
     };
     for (const Case& c : cases) {
-        const host::WindowFrame f = user::FrameForStyles(c.style, c.classStyle);
+        const host::WindowFrame f = user::FrameForStyles(c.style, c.exStyle, c.classStyle);
         EXPECT_TRUE(f.hinted) << c.what;
         EXPECT_EQ(f.caption, c.caption) << c.what;
         EXPECT_EQ(f.systemMenu, c.systemMenu) << c.what;
@@ -213,3 +215,5 @@ TEST(WindowFrame, FollowsTheStyles) {
         EXPECT_EQ(f.close, c.close) << c.what;
     }
 }
+
+}  // namespace
