@@ -69,6 +69,8 @@ wait_for 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' |
 
 unset TUMBLA_SCALE GDK_SCALE TUMBLA_HEADLESS SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=$tmp/config
+# In the sanitizer build: system libraries' own leaks are not ours.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0"
 mkdir -p "$tmp/game" "$tmp/config"
 cd "$tmp/game" || exit 1
 
@@ -181,5 +183,5 @@ wmctrl -i -c "$main"
 wait_for 10 sh -c "! kill -0 $game_pid" || fail "a close request did not end the game"
 wait "$game_pid"
 code=$?
-[ $code -eq 0 ] || fail "the game ended with code $code"
+[ $code -eq 0 ] || fail "the game ended with code $code: $(tail -n 30 "$tmp/game.log")"
 pass "a close request ends the game with exit code 0"
