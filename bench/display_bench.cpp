@@ -46,9 +46,9 @@ namespace {
 // The scale the window is shown at, and the allocations per iteration.
 void Report(benchmark::State& state, long allocationsBefore) {
     state.SetLabel("scale " + std::to_string(platform_testing::Scale()));
-    state.counters["allocs/iter"] = benchmark::Counter(
-        static_cast<double>(allocations.load() - allocationsBefore) /
-        static_cast<double>(state.iterations()));
+    state.counters["allocs/iter"] =
+        benchmark::Counter(static_cast<double>(allocations.load() - allocationsBefore) /
+                           static_cast<double>(state.iterations()));
 }
 
 LRESULT CALLBACK BenchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -457,8 +457,8 @@ bool DirectPixels(const SDL_Surface* surface) {
 Framebuffer ScreenPixels(HostWindow* w, SDL_Surface* surface) {
     if (DirectPixels(surface)) {
         w->shadow.clear();
-        return Framebuffer{static_cast<uint32_t*>(surface->pixels), surface->pitch / 4,
-                           surface->w, surface->h};
+        return Framebuffer{static_cast<uint32_t*>(surface->pixels), surface->pitch / 4, surface->w,
+                           surface->h};
     }
     w->shadow.resize(static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h));
     return Framebuffer{w->shadow.data(), surface->w, surface->w, surface->h};

@@ -1,8 +1,8 @@
 #include "platform/host/scale.h"
 
 #include <cerrno>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -37,7 +37,8 @@ void ScaleUp(const uint32_t* from, int fromPitch, const Rect& area, int scale, u
     const size_t rowBytes = static_cast<size_t>(area.width) * static_cast<size_t>(scale) * 4;
     for (int y = 0; y < area.height; ++y) {
         const uint32_t* in = from + static_cast<ptrdiff_t>(area.y + y) * fromPitch + area.x;
-        uint32_t* out = to + static_cast<ptrdiff_t>((area.y + y) * scale) * toPitch + area.x * scale;
+        uint32_t* out =
+            to + static_cast<ptrdiff_t>((area.y + y) * scale) * toPitch + area.x * scale;
         // One physical row made pixel by pixel, the others copied from it.
         if (scale == 2) {
             for (int x = 0; x < area.width; ++x) {

@@ -72,8 +72,8 @@ void SetMotifHints(Display* display, Window window, const WindowFrame& frame) {
     if (frame.caption) decorations |= kMwmDecorTitle;
     if (frame.systemMenu) decorations |= kMwmDecorMenu;
     // flags, functions, decorations, input mode, status: longs, format 32.
-    unsigned long hints[5] = {kMwmHintsFunctions | kMwmHintsDecorations, functions, decorations,
-                              0, 0};
+    unsigned long hints[5] = {kMwmHintsFunctions | kMwmHintsDecorations, functions, decorations, 0,
+                              0};
     Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
     XChangeProperty(display, window, motif, motif, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(hints), 5);

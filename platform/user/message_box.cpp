@@ -307,11 +307,10 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     user::Layout(&box, text, &width, &height);
 
     if (owner && !IsWindow(owner)) owner = nullptr;
-    HWND window =
-        CreateWindowExA(WS_EX_DLGMODALFRAME, box.escape ? user::kClassName : user::kNoCloseClassName,
-                        caption ? caption : "Error",
-                        WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_CENTER, 0, 0, width, height, owner,
-                        nullptr, nullptr, nullptr);
+    HWND window = CreateWindowExA(
+        WS_EX_DLGMODALFRAME, box.escape ? user::kClassName : user::kNoCloseClassName,
+        caption ? caption : "Error", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_CENTER, 0, 0, width,
+        height, owner, nullptr, nullptr, nullptr);
     if (!window) return 0;
     user::Lookup(window)->extra = &box;
     user::ModalState modal = user::BeginModal(window, owner);

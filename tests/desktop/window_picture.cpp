@@ -149,8 +149,9 @@ int Blocks(const char* onePath, const char* scaledPath, int n) {
     for (int row = 0; row < kRows; ++row)
         for (int column = 0; column < kColumns; ++column) tiles.insert(Cell(one, column, row));
     // A dealt board shows all five fruits; fewer means the 1x picture is not one.
-    if (tiles.size() < 5) return Fail("the 1x board shows " + std::to_string(tiles.size()) +
-                                      " different cells, not five fruits");
+    if (tiles.size() < 5)
+        return Fail("the 1x board shows " + std::to_string(tiles.size()) +
+                    " different cells, not five fruits");
     std::set<std::string> seen;
     for (int row = 0; row < kRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {
@@ -161,9 +162,10 @@ int Blocks(const char* onePath, const char* scaledPath, int n) {
             seen.insert(cell);
         }
     }
-    std::printf("%d x %d: every pixel a %d x %d block, menu bar as at 1x, 200 cells of %zu fruit "
-                "pictures\n",
-                scaled.width, scaled.height, n, n, seen.size());
+    std::printf(
+        "%d x %d: every pixel a %d x %d block, menu bar as at 1x, 200 cells of %zu fruit "
+        "pictures\n",
+        scaled.width, scaled.height, n, n, seen.size());
     return 0;
 }
 
@@ -184,7 +186,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (command == "blocks" && argc == 5) return Blocks(argv[2], argv[3], std::atoi(argv[4]));
-    std::fprintf(stderr, "usage: window_picture size WINDOW | save WINDOW FILE | "
-                         "blocks ONE SCALED N\n");
+    std::fprintf(stderr,
+                 "usage: window_picture size WINDOW | save WINDOW FILE | "
+                 "blocks ONE SCALED N\n");
     return 2;
 }

@@ -345,8 +345,7 @@ TEST(GameDeathTest, TheQuestionsCanOnlyBeAnsweredYesOrNo) {
         E2E_CHECK(!IsWindowEnabled(mainWindow));
         pt::RequestClose(question);
     };
-    std::vector<Step> steps = {[] { pt::PressKey(VK_ESCAPE); },
-                               [] { pt::PressKey(VK_ESCAPE); },
+    std::vector<Step> steps = {[] { pt::PressKey(VK_ESCAPE); }, [] { pt::PressKey(VK_ESCAPE); },
                                stillAsked,
                                [] {
                                    ModalTitled("Tumbla");
@@ -354,8 +353,7 @@ TEST(GameDeathTest, TheQuestionsCanOnlyBeAnsweredYesOrNo) {
                                },
                                [] { E2E_CHECK(pt::ActiveModalWindow() == nullptr); }};
     steps = Then(steps, PlayToTheEndAsChampion());
-    steps = Then(steps, {[] { pt::PressKey(VK_ESCAPE); },
-                         stillAsked,
+    steps = Then(steps, {[] { pt::PressKey(VK_ESCAPE); }, stillAsked,
                          [] {
                              ModalTitled("Tumbla");
                              pt::PressKey('Y');

@@ -211,11 +211,11 @@ TEST(Scale, SettingsGiveWholeFactorsUpToFour) {
         int dpi;      // as Xft.dpi
     };
     const Case cases[] = {
-        {"1", 1, 1},      {"2", 2, 1},   {"3", 3, 1},    {"4", 4, 1},   {"9", 4, 1},
-        {"96", 4, 1},     {"120", 4, 1}, {"144", 4, 1},  {"145", 4, 2}, {"192", 4, 2},
-        {"240", 4, 2},    {"241", 4, 3}, {"288", 4, 3},  {"384", 4, 4}, {"1000", 4, 4},
-        {"144.0", 0, 1},  {"191.5", 0, 2}, {"2\n", 2, 1}, {"72", 4, 1},  {"0", 0, 0},
-        {"-2", 0, 0},     {"", 0, 0},    {"two", 0, 0},  {"2x", 0, 0},  {"1.5", 0, 1},
+        {"1", 1, 1},     {"2", 2, 1},     {"3", 3, 1},   {"4", 4, 1},   {"9", 4, 1},
+        {"96", 4, 1},    {"120", 4, 1},   {"144", 4, 1}, {"145", 4, 2}, {"192", 4, 2},
+        {"240", 4, 2},   {"241", 4, 3},   {"288", 4, 3}, {"384", 4, 4}, {"1000", 4, 4},
+        {"144.0", 0, 1}, {"191.5", 0, 2}, {"2\n", 2, 1}, {"72", 4, 1},  {"0", 0, 0},
+        {"-2", 0, 0},    {"", 0, 0},      {"two", 0, 0}, {"2x", 0, 0},  {"1.5", 0, 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(host::ScaleSetting(c.text), c.setting) << c.text;
@@ -233,8 +233,7 @@ TEST(Scale, EachPixelBecomesABlockInsideTheAreaOnly) {
         host::ScaleUp(from, 3, host::Rect{1, 0, 2, 2}, n, to.data(), pitch);
         for (int y = 0; y < 2 * n; ++y) {
             for (int x = 0; x < pitch; ++x) {
-                const uint32_t want =
-                    x < n || x >= 3 * n ? 0xEEEEEEu : from[(y / n) * 3 + x / n];
+                const uint32_t want = x < n || x >= 3 * n ? 0xEEEEEEu : from[(y / n) * 3 + x / n];
                 ASSERT_EQ(to[static_cast<size_t>(y * pitch + x)], want)
                     << "scale " << n << " at " << x << "," << y;
             }
@@ -283,8 +282,7 @@ TEST(Scale, TheOverrideWinsOverGdkScale) {
     host::WindowId id = host::CreateWindow(options);
     host::ShowWindow(id, true);
     host::Framebuffer fb{};
-    if (!host::GetFramebuffer(id, &fb) || fb.width != 20 || fb.height != 10)
-        std::exit(11);
+    if (!host::GetFramebuffer(id, &fb) || fb.width != 20 || fb.height != 10) std::exit(11);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 20; ++x) fb.pixels[y * fb.pitch + x] = 0x010000u * x + y;
     host::Present(id, host::Rect{0, 0, 20, 10});
@@ -317,8 +315,7 @@ TEST(Scale, TheOverrideWinsOverGdkScale) {
     e.y = 9;
     host::InjectEvent(e);
     if (!host::PollEvent(&got) || got.x != 7 || got.y != 9) std::exit(18);
-    if (host::WindowAt(40 + 19, 30 + 9) != id || host::WindowAt(40 + 20, 30) != 0)
-        std::exit(19);
+    if (host::WindowAt(40 + 19, 30 + 9) != id || host::WindowAt(40 + 20, 30) != 0) std::exit(19);
     std::exit(0);
 }
 

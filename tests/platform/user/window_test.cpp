@@ -200,8 +200,8 @@ TEST(WindowFrame, FollowsTheStyles) {
          true},
         {"pop-up without caption", WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, false, false,
          false, false, false, false, false},
-        {"sizable window", WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME, 0, 0,
-         true, true, true, true, true, true, true},
+        {"sizable window", WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME, 0, 0, true,
+         true, true, true, true, true, true},
     };
     for (const Case& c : cases) {
         const host::WindowFrame f = user::FrameForStyles(c.style, c.exStyle, c.classStyle);
