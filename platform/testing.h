@@ -30,6 +30,17 @@ void ClickClient(HWND window, int x, int y);  // move, press, release
 bool ClickScreen(int x, int y);
 void MovePointerScreen(int x, int y);
 
+// How many screen pixels across and down one logical pixel of our windows
+// takes (TUMBLA_SCALE, GDK_SCALE or the desktop's Xft.dpi).
+int Scale();
+// A click at a point of the top-level window's drawable area (menu bar
+// included) in the pixels it is shown in on the screen, Scale() to a
+// logical pixel: what the display server reports.
+void ClickShown(HWND window, int x, int y);
+// A pixel of the top-level window's drawable area as it is shown on the
+// screen, in the same pixels; false outside it.
+bool ReadShownPixel(HWND window, int x, int y, uint32_t* rgb);
+
 // Keys by virtual-key code to the top-level window that has the focus (or to
 // `window`'s top-level when given). `text` is what the host's text input
 // would report; PressKey makes it up for plain letters, digits and space.
@@ -46,6 +57,8 @@ bool ClickMenuTitle(HWND window, const char* title);
 bool ChooseMenuItem(HWND window, UINT id);
 // Where an item shows while its drop-down is open, in screen coordinates.
 bool MenuItemScreenPoint(HWND window, UINT id, POINT* point);
+// The centre of a title of the menu bar, in screen coordinates.
+bool MenuTitleScreenPoint(HWND window, const char* title, POINT* point);
 bool MenuOpen();
 
 // Presses and releases the mouse on the button of the open message box that

@@ -17,13 +17,14 @@ if [ "${1:-}" != play ]; then
   packages+=(
     libbenchmark-dev
     xvfb xdotool openbox dpkg-dev file
+    x11-utils x11-xserver-utils wmctrl
     clang libclang-rt-14-dev
   )
   # The 32-bit Windows build and the tools that drive it under Wine.
   windows_packages=(
     g++-mingw-w64-i686-posix binutils-mingw-w64-i686
     wine wine32
-    x11-utils imagemagick python3
+    imagemagick python3
   )
 fi
 

@@ -8,7 +8,8 @@
 # on screen. Then, with the program idle: resident memory 2 s after the board
 # is up, and the processor time it uses over the next 10 s. One warm-up run of
 # each is not counted. Needs the dev build of tumbla, startup_floor and
-# first_paint (built here when missing).
+# first_paint (built here when missing). SCREEN=2560x1600x24 sets the
+# virtual screen, for TUMBLA_SCALE=2 (the game at 2x; the floor stays 1x).
 set -euo pipefail
 
 runs=${1:-7}
@@ -39,7 +40,7 @@ for n in $(seq 90 199); do
     if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=:$n; break; fi
 done
 [[ -n $display ]] || { echo "no free X display number" >&2; exit 1; }
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb "$display" -screen 0 "${SCREEN:-1024x768x24}" -nolisten tcp >"$work/xvfb.log" 2>&1 &
 started+=($!)
 for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.05; done
 export DISPLAY=$display

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/scale.h"
 #include "platform/host/x11.h"
 
 namespace host {
@@ -18,7 +19,11 @@ struct HostWindow {
     std::string title;
     bool shown;
     unsigned long raised;  // larger is nearer the top
-    // Used only when the host's surface is not 32-bit xRGB.
+    // What the layer draws in when the scale is above 1: one pixel per
+    // logical pixel, shown enlarged by Present.
+    std::vector<uint32_t> logical;
+    // The screen's pixels, used only when the host's surface is not 32-bit
+    // xRGB and converted from at every Present.
     std::vector<uint32_t> shadow;
 };
 
@@ -30,6 +35,7 @@ std::vector<HostWindow> windows;
 unsigned long raiseCounter = 0;
 int pointerX = 0;
 int pointerY = 0;
+int scale = 1;
 
 HostWindow* Find(WindowId id) {
     if (id == 0) return nullptr;
@@ -42,6 +48,18 @@ HostWindow* Find(WindowId id) {
 bool EnvironmentSays(const char* name, const char* value) {
     const char* set = std::getenv(name);
     return set && std::strcmp(set, value) == 0;
+}
+
+// The desktop's scale, from the first setting that gives one: our override,
+// GDK_SCALE, then the X resource (which alone needs the display).
+int DesktopScale() {
+    if (int n = ScaleSetting(std::getenv("TUMBLA_SCALE"))) return n;
+    if (int n = ScaleSetting(std::getenv("GDK_SCALE"))) return n;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0) {
+        if (int n = DpiScale(X11DpiResource().c_str())) return n;
+    }
+    return 1;
 }
 
 struct KeyPair {
@@ -107,11 +125,26 @@ Uint16 SdlModifiers(unsigned modifiers) {
     return mod;
 }
 
+// Physical offsets inside a window to logical ones.
+void Unscale(int* x, int* y) {
+    *x = FloorDiv(*x, scale);
+    *y = FloorDiv(*y, scale);
+}
+
+// A window's logical position: its physical one divided by the scale.
+void LogicalPosition(SDL_Window* sdl, int* x, int* y) {
+    SDL_GetWindowPosition(sdl, x, y);
+    Unscale(x, y);
+}
+
+// The pointer from a position in a window's logical pixels: the window's
+// logical position plus the offset, so that the layer finds the same
+// window-relative point again whatever the window's physical position.
 void TrackPointer(WindowId id, int x, int y) {
     HostWindow* w = Find(id);
     if (!w) return;
     int wx = 0, wy = 0;
-    SDL_GetWindowPosition(w->sdl, &wx, &wy);
+    LogicalPosition(w->sdl, &wx, &wy);
     pointerX = wx + x;
     pointerY = wy + y;
 }
@@ -169,6 +202,7 @@ bool Translate(const SDL_Event& in, Event* out) {
             out->window = in.button.windowID;
             out->x = in.button.x;
             out->y = in.button.y;
+            Unscale(&out->x, &out->y);
             out->button = in.button.button;
             out->modifiers = Modifiers(static_cast<Uint16>(SDL_GetModState()));
             TrackPointer(out->window, out->x, out->y);
@@ -178,6 +212,7 @@ bool Translate(const SDL_Event& in, Event* out) {
             out->window = in.motion.windowID;
             out->x = in.motion.x;
             out->y = in.motion.y;
+            Unscale(&out->x, &out->y);
             TrackPointer(out->window, out->x, out->y);
             return true;
         case SDL_MOUSEWHEEL:
@@ -186,6 +221,7 @@ bool Translate(const SDL_Event& in, Event* out) {
             out->wheel = in.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -in.wheel.y : in.wheel.y;
             out->x = in.wheel.mouseX;
             out->y = in.wheel.mouseY;
+            Unscale(&out->x, &out->y);
             return out->wheel != 0;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
@@ -263,6 +299,8 @@ bool VideoAvailable() {
         videoState = VideoState::Failed;
         return false;
     }
+    if (driver && std::strcmp(driver, "x11") == 0) IgnoreX11ErrorsForGoneWindows();
+    scale = DesktopScale();
     videoState = VideoState::Ready;
     return true;
 }
@@ -273,25 +311,35 @@ void ScreenSize(int* width, int* height) {
     if (!VideoAvailable()) return;
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
-        *width = mode.w;
-        *height = mode.h;
+        // The dummy driver's fixed 1024 x 768 stands for no real screen:
+        // headless it is that many logical pixels at any scale, so that the
+        // main window fits as it does on a real high-density screen.
+        const int n = headless ? 1 : scale;
+        *width = mode.w / n;
+        *height = mode.h / n;
     }
+}
+
+int Scale() {
+    VideoAvailable();
+    return scale;
 }
 
 WindowId CreateWindow(const WindowOptions& options) {
     if (!VideoAvailable()) return 0;
     int x = options.x == kPositionDefault    ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED)
             : options.x == kPositionCentered ? static_cast<int>(SDL_WINDOWPOS_CENTERED)
-                                             : options.x;
+                                             : options.x * scale;
     int y = options.y == kPositionDefault    ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED)
             : options.y == kPositionCentered ? static_cast<int>(SDL_WINDOWPOS_CENTERED)
-                                             : options.y;
+                                             : options.y * scale;
     Uint32 flags = SDL_WINDOW_HIDDEN;
     SDL_Window* sdl = SDL_CreateWindow(options.title ? options.title : "", x, y,
-                                       options.width > 0 ? options.width : 1,
-                                       options.height > 0 ? options.height : 1, flags);
+                                       (options.width > 0 ? options.width : 1) * scale,
+                                       (options.height > 0 ? options.height : 1) * scale, flags);
     if (!sdl) return 0;
-    if (options.dialog) MarkX11Dialog(sdl);
+    const HostWindow* owner = Find(options.owner);
+    SetX11Frame(sdl, options, owner ? owner->sdl : nullptr);
     HostWindow w{};
     w.id = SDL_GetWindowID(sdl);
     w.sdl = sdl;
@@ -378,11 +426,11 @@ bool WindowShown(WindowId window) {
 void WindowPosition(WindowId window, int* x, int* y) {
     *x = 0;
     *y = 0;
-    if (HostWindow* w = Find(window)) SDL_GetWindowPosition(w->sdl, x, y);
+    if (HostWindow* w = Find(window)) LogicalPosition(w->sdl, x, y);
 }
 
 void SetWindowPosition(WindowId window, int x, int y) {
-    if (HostWindow* w = Find(window)) SDL_SetWindowPosition(w->sdl, x, y);
+    if (HostWindow* w = Find(window)) SDL_SetWindowPosition(w->sdl, x * scale, y * scale);
 }
 
 WindowId WindowAt(int x, int y) {
@@ -390,31 +438,51 @@ WindowId WindowAt(int x, int y) {
     for (const HostWindow& w : windows) {
         if (!w.shown) continue;
         int wx = 0, wy = 0, ww = 0, wh = 0;
-        SDL_GetWindowPosition(w.sdl, &wx, &wy);
+        LogicalPosition(w.sdl, &wx, &wy);
         SDL_GetWindowSize(w.sdl, &ww, &wh);
+        ww /= scale;
+        wh /= scale;
         if (x < wx || y < wy || x >= wx + ww || y >= wy + wh) continue;
         if (!best || w.raised > best->raised) best = &w;
     }
     return best ? best->id : 0;
 }
 
+namespace {
+
+bool DirectPixels(const SDL_Surface* surface) {
+    return surface->format->format == SDL_PIXELFORMAT_RGB888 ||
+           surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+// The screen's pixels in 0x00RRGGBB: the surface itself, or the shadow that
+// Present converts from. Sized once per window size: no allocation per frame.
+Framebuffer ScreenPixels(HostWindow* w, SDL_Surface* surface) {
+    if (DirectPixels(surface)) {
+        w->shadow.clear();
+        return Framebuffer{static_cast<uint32_t*>(surface->pixels), surface->pitch / 4, surface->w,
+                           surface->h};
+    }
+    w->shadow.resize(static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h));
+    return Framebuffer{w->shadow.data(), surface->w, surface->w, surface->h};
+}
+
+}  // namespace
+
 bool GetFramebuffer(WindowId window, Framebuffer* framebuffer) {
     HostWindow* w = Find(window);
     if (!w) return false;
     SDL_Surface* surface = SDL_GetWindowSurface(w->sdl);
     if (!surface) return false;
-    if (surface->format->format == SDL_PIXELFORMAT_RGB888 ||
-        surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
-        w->shadow.clear();
-        framebuffer->pixels = static_cast<uint32_t*>(surface->pixels);
-        framebuffer->pitch = surface->pitch / 4;
-    } else {
-        w->shadow.resize(static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h));
-        framebuffer->pixels = w->shadow.data();
-        framebuffer->pitch = surface->w;
+    const Framebuffer screen = ScreenPixels(w, surface);
+    if (scale == 1) {
+        *framebuffer = screen;
+        return true;
     }
-    framebuffer->width = surface->w;
-    framebuffer->height = surface->h;
+    const int width = surface->w / scale;
+    const int height = surface->h / scale;
+    w->logical.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    *framebuffer = Framebuffer{w->logical.data(), width, width, height};
     return true;
 }
 
@@ -423,23 +491,53 @@ void Present(WindowId window, const Rect& area) {
     if (!w) return;
     SDL_Surface* surface = SDL_GetWindowSurface(w->sdl);
     if (!surface) return;
+    const int width = surface->w / scale;
+    const int height = surface->h / scale;
     SDL_Rect r{area.x, area.y, area.width, area.height};
-    SDL_Rect whole{0, 0, surface->w, surface->h};
+    SDL_Rect whole{0, 0, width, height};
     SDL_Rect clipped;
     if (!SDL_IntersectRect(&r, &whole, &clipped)) return;
-    if (!w->shadow.empty() &&
-        w->shadow.size() == static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h)) {
-        const uint32_t* from = w->shadow.data() + clipped.y * surface->w + clipped.x;
-        uint8_t* to = static_cast<uint8_t*>(surface->pixels) + clipped.y * surface->pitch +
-                      clipped.x * surface->format->BytesPerPixel;
-        SDL_ConvertPixels(clipped.w, clipped.h, SDL_PIXELFORMAT_RGB888, from, surface->w * 4,
+    const Framebuffer screen = ScreenPixels(w, surface);
+    if (scale > 1) {
+        if (w->logical.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) return;
+        ScaleUp(w->logical.data(), width, Rect{clipped.x, clipped.y, clipped.w, clipped.h}, scale,
+                screen.pixels, screen.pitch);
+    }
+    SDL_Rect shown{clipped.x * scale, clipped.y * scale, clipped.w * scale, clipped.h * scale};
+    if (!w->shadow.empty()) {
+        const uint32_t* from = w->shadow.data() + shown.y * surface->w + shown.x;
+        uint8_t* to = static_cast<uint8_t*>(surface->pixels) + shown.y * surface->pitch +
+                      shown.x * surface->format->BytesPerPixel;
+        SDL_ConvertPixels(shown.w, shown.h, SDL_PIXELFORMAT_RGB888, from, surface->w * 4,
                           surface->format->format, to, surface->pitch);
     }
-    SDL_UpdateWindowSurfaceRects(w->sdl, &clipped, 1);
+    SDL_UpdateWindowSurfaceRects(w->sdl, &shown, 1);
+}
+
+bool ShownPixel(WindowId window, int x, int y, uint32_t* rgb) {
+    HostWindow* w = Find(window);
+    SDL_Surface* surface = w ? SDL_GetWindowSurface(w->sdl) : nullptr;
+    if (!surface || !rgb || x < 0 || y < 0 || x >= surface->w || y >= surface->h) return false;
+    const uint8_t* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
+    Uint32 value = 0;
+    std::memcpy(&value, row + x * surface->format->BytesPerPixel,
+                surface->format->BytesPerPixel <= 4 ? surface->format->BytesPerPixel : 4);
+    Uint8 red = 0, green = 0, blue = 0;
+    SDL_GetRGB(value, surface->format, &red, &green, &blue);
+    *rgb = (static_cast<uint32_t>(red) << 16) | (static_cast<uint32_t>(green) << 8) | blue;
+    return true;
 }
 
 void PointerPosition(int* x, int* y) {
-    if (!headless && !windows.empty() && QueryX11Pointer(windows.front().sdl, x, y)) return;
+    if (!headless && !windows.empty() && QueryX11Pointer(windows.front().sdl, x, y)) {
+        // Counted from the first window as TrackPointer does, so that a
+        // point of the main window maps back onto the same client pixel.
+        int wx = 0, wy = 0;
+        SDL_GetWindowPosition(windows.front().sdl, &wx, &wy);
+        *x = FloorDiv(wx, scale) + FloorDiv(*x - wx, scale);
+        *y = FloorDiv(wy, scale) + FloorDiv(*y - wy, scale);
+        return;
+    }
     *x = pointerX;
     *y = pointerY;
 }
@@ -479,6 +577,14 @@ bool WaitEvent(Event* event) {
 }
 
 void InjectEvent(const Event& event) {
+    Event physical = event;
+    // The corner of the logical pixel: it divides back to the same point.
+    physical.x *= Scale();
+    physical.y *= Scale();
+    InjectPhysicalEvent(physical);
+}
+
+void InjectPhysicalEvent(const Event& event) {
     if (!VideoAvailable()) return;
     SDL_Event out;
     std::memset(&out, 0, sizeof out);
@@ -492,14 +598,14 @@ void InjectEvent(const Event& event) {
             out.button.clicks = 1;
             out.button.x = event.x;
             out.button.y = event.y;
-            TrackPointer(event.window, event.x, event.y);
+            TrackPointer(event.window, FloorDiv(event.x, scale), FloorDiv(event.y, scale));
             break;
         case EventType::MouseMove:
             out.type = SDL_MOUSEMOTION;
             out.motion.windowID = event.window;
             out.motion.x = event.x;
             out.motion.y = event.y;
-            TrackPointer(event.window, event.x, event.y);
+            TrackPointer(event.window, FloorDiv(event.x, scale), FloorDiv(event.y, scale));
             break;
         case EventType::Wheel:
             out.type = SDL_MOUSEWHEEL;
@@ -509,7 +615,7 @@ void InjectEvent(const Event& event) {
             out.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
             out.wheel.mouseX = event.x;
             out.wheel.mouseY = event.y;
-            TrackPointer(event.window, event.x, event.y);
+            TrackPointer(event.window, FloorDiv(event.x, scale), FloorDiv(event.y, scale));
             break;
         case EventType::KeyDown:
         case EventType::KeyUp:

@@ -31,11 +31,30 @@ bool VideoAvailable();
 // True on SDL's dummy drivers (TUMBLA_HEADLESS=1 or SDL_VIDEODRIVER=dummy):
 // the layer then tracks pointer and focus itself.
 bool Headless();
+// The screen in logical pixels (see Scale).
 void ScreenSize(int* width, int* height);
+// How many screen pixels across and down one logical pixel of our windows
+// takes (1 to 4), fixed when the video host starts: windows are made that
+// many times larger and every position the host hands out or takes is in
+// logical pixels.
+int Scale();
 
 // Positions for CreateWindow.
 constexpr int kPositionDefault = INT32_MIN;
 constexpr int kPositionCentered = INT32_MIN + 1;
+
+// What the window manager should draw around a window and let the user do
+// with it. Not hinted: the window manager's own defaults.
+struct WindowFrame {
+    bool hinted;
+    bool caption;     // a title bar
+    bool systemMenu;  // the icon that opens the window menu in it
+    bool move;
+    bool minimize;
+    bool maximize;
+    bool resize;
+    bool close;
+};
 
 struct WindowOptions {
     const char* title;
@@ -44,6 +63,8 @@ struct WindowOptions {
     int width;  // the drawable area, title bar and frame excluded
     int height;
     bool dialog;  // a transient dialog for the window manager
+    WindowFrame frame;
+    WindowId owner;  // kept above this window by the window manager when not 0
 };
 
 // Created hidden. 0 when the host cannot make it.
@@ -123,5 +144,11 @@ bool WaitEvent(Event* event);
 // Mouse positions are window-relative; the tracked pointer follows them.
 // Wake (only) may be injected from any thread.
 void InjectEvent(const Event& event);
+// The same with mouse positions in the host window's own pixels, Scale() of
+// them to a logical pixel: what the display server would report.
+void InjectPhysicalEvent(const Event& event);
+// A pixel of the window as it is shown, in the host window's own pixels
+// (0x00RRGGBB). False outside the window.
+bool ShownPixel(WindowId window, int x, int y, uint32_t* rgb);
 
 }  // namespace host

@@ -19,6 +19,8 @@ constexpr int kMargin = 12;
 constexpr int kIconSize = 32;
 constexpr int kMaxTextWidth = 360;
 constexpr char kClassName[] = "TumblaMessageBox";
+// Boxes that cannot be closed: no Cancel button and more than OK alone.
+constexpr char kNoCloseClassName[] = "TumblaMessageBoxNoClose";
 
 struct Button {
     int result;
@@ -31,14 +33,49 @@ struct Box {
     std::vector<std::string> lines;
     bool icon;
     RECT textRect;
-    Button buttons[2];
+    Button buttons[3];
     int count;
     int focused;
     int pressed;     // the button held down by the mouse, or -1
     bool pressedIn;  // the pointer is still over it
-    int escape;      // result of Esc and the close button
+    int escape;      // result of Esc and the close button; 0: they do nothing
     int result;      // 0 while the box runs
 };
+
+// The buttons of each kind of box, and what Esc and closing answer: Cancel
+// where there is one, OK when it is alone, else nothing.
+void SetButtons(Box* box, UINT type) {
+    switch (type & 0x0F) {
+        case MB_YESNO:
+            box->buttons[0] = Button{IDYES, "Yes", 'Y', {}};
+            box->buttons[1] = Button{IDNO, "No", 'N', {}};
+            box->count = 2;
+            box->escape = 0;
+            break;
+        case MB_YESNOCANCEL:
+            box->buttons[0] = Button{IDYES, "Yes", 'Y', {}};
+            box->buttons[1] = Button{IDNO, "No", 'N', {}};
+            box->buttons[2] = Button{IDCANCEL, "Cancel", 0, {}};
+            box->count = 3;
+            box->escape = IDCANCEL;
+            break;
+        case MB_OKCANCEL:
+            box->buttons[0] = Button{IDOK, "OK", 0, {}};
+            box->buttons[1] = Button{IDCANCEL, "Cancel", 0, {}};
+            box->count = 2;
+            box->escape = IDCANCEL;
+            break;
+        default:
+            box->buttons[0] = Button{IDOK, "OK", 0, {}};
+            box->count = 1;
+            box->escape = IDOK;
+            break;
+    }
+}
+
+// What the box answers when it ends without the user's answer (the program
+// is asked to quit, or the box is destroyed): the answer of Esc, or No.
+int CautiousAnswer(const Box* box) { return box->escape ? box->escape : IDNO; }
 
 // Word wrap at spaces, and at explicit line breaks.
 std::vector<std::string> Wrap(const char* text, int maxWidth) {
@@ -141,14 +178,14 @@ LRESULT CALLBACK MessageBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM
             Paint(window, box);
             return DefWindowProcA(window, message, wParam, lParam);
         case WM_CLOSE:
-            box->result = box->escape;
+            if (box->escape) box->result = box->escape;
             return 0;
         case WM_KEYDOWN: {
             const UINT vk = static_cast<UINT>(wParam);
             if (vk == VK_RETURN || vk == VK_SPACE) {
                 box->result = box->buttons[box->focused].result;
             } else if (vk == VK_ESCAPE) {
-                box->result = box->escape;
+                if (box->escape) box->result = box->escape;
             } else if (vk == VK_TAB || vk == VK_RIGHT || vk == VK_DOWN || vk == VK_LEFT ||
                        vk == VK_UP) {
                 const bool back = vk == VK_LEFT || vk == VK_UP;
@@ -256,30 +293,24 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         cls.lpfnWndProc = user::MessageBoxProc;
         cls.lpszClassName = user::kClassName;
         RegisterClassA(&cls);
+        cls.style = CS_NOCLOSE;
+        cls.lpszClassName = user::kNoCloseClassName;
+        RegisterClassA(&cls);
         registered = true;
     }
     user::Box box{};
     box.icon = (type & 0xF0) == MB_ICONQUESTION;
-    if ((type & 0x0F) == MB_YESNO) {
-        box.buttons[0] = user::Button{IDYES, "Yes", 'Y', {}};
-        box.buttons[1] = user::Button{IDNO, "No", 'N', {}};
-        box.count = 2;
-        box.escape = IDNO;
-    } else {
-        box.buttons[0] = user::Button{IDOK, "OK", 0, {}};
-        box.count = 1;
-        box.escape = IDOK;
-    }
+    user::SetButtons(&box, type);
     box.focused = (type & MB_DEFBUTTON2) && box.count > 1 ? 1 : 0;
     box.pressed = -1;
     int width = 0, height = 0;
     user::Layout(&box, text, &width, &height);
 
     if (owner && !IsWindow(owner)) owner = nullptr;
-    HWND window =
-        CreateWindowExA(WS_EX_DLGMODALFRAME, user::kClassName, caption ? caption : "Error",
-                        WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_CENTER, 0, 0, width, height, owner,
-                        nullptr, nullptr, nullptr);
+    HWND window = CreateWindowExA(
+        WS_EX_DLGMODALFRAME, box.escape ? user::kClassName : user::kNoCloseClassName,
+        caption ? caption : "Error", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_CENTER, 0, 0, width,
+        height, owner, nullptr, nullptr, nullptr);
     if (!window) return 0;
     user::Lookup(window)->extra = &box;
     user::ModalState modal = user::BeginModal(window, owner);
@@ -295,13 +326,13 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
             // and let the outer loop see the request too.
             quit = true;
             quitCode = msg.wParam;
-            box.result = box.escape;
+            box.result = user::CautiousAnswer(&box);
             break;
         }
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
-    if (box.result == 0) box.result = box.escape;
+    if (box.result == 0) box.result = user::CautiousAnswer(&box);
     user::EndModal(modal);
     if (user::Window* w = user::Lookup(window)) w->extra = nullptr;
     DestroyWindow(window);

@@ -136,6 +136,29 @@ void MovePointerScreen(int x, int y) {
     FrameMouse(host::EventType::MouseMove, id, x - wx, y - wy);
 }
 
+int Scale() { return host::Scale(); }
+
+void ClickShown(HWND window, int x, int y) {
+    user::Window* top = Top(window);
+    if (!top) return;
+    const host::EventType types[] = {host::EventType::MouseMove, host::EventType::MouseDown,
+                                     host::EventType::MouseUp};
+    for (host::EventType type : types) {
+        host::Event e{};
+        e.type = type;
+        e.window = top->host;
+        e.x = x;
+        e.y = y;
+        e.button = 1;
+        host::InjectPhysicalEvent(e);
+    }
+}
+
+bool ReadShownPixel(HWND window, int x, int y, uint32_t* rgb) {
+    user::Window* top = Top(window);
+    return top && host::ShownPixel(top->host, x, y, rgb);
+}
+
 void KeyDown(UINT vk, unsigned modifiers, const char* text, HWND window) {
     host::Event e{};
     e.type = host::EventType::KeyDown;
@@ -233,6 +256,17 @@ bool MenuItemScreenPoint(HWND window, UINT id, POINT* point) {
     int wx = 0, wy = 0;
     host::WindowPosition(user::Lookup(top)->host, &wx, &wy);
     *point = POINT{wx + (item.left + item.right) / 2, wy + (item.top + item.bottom) / 2};
+    return true;
+}
+
+bool MenuTitleScreenPoint(HWND window, const char* title, POINT* point) {
+    HWND top = user::TopLevelOf(window);
+    const int index = user::MenuTitleIndex(top, title);
+    RECT r{};
+    if (!point || index < 0 || !user::MenuTitleRect(top, index, &r)) return false;
+    int wx = 0, wy = 0;
+    host::WindowPosition(user::Lookup(top)->host, &wx, &wy);
+    *point = POINT{wx + (r.left + r.right) / 2, wy + (r.top + r.bottom) / 2};
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/user/frame.h"
 #include "platform/user/icon.h"
 #include "platform/user/menu.h"
 #include "platform/user/message.h"
@@ -212,6 +213,8 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         options.width = width;
         options.height = height;
         options.dialog = w->owner != nullptr || (exStyle & WS_EX_DLGMODALFRAME) != 0;
+        options.frame = user::FrameForStyles(style, exStyle, w->classStyle);
+        if (Window* owner = Lookup(w->owner)) options.owner = owner->host;
         w->host = host::CreateWindow(options);
         if (w->host == 0) {
             if (w->menu) user::DestroyMenu(w->menu);

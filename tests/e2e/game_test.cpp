@@ -366,4 +366,115 @@ TEST(GameDeathTest, AGameEndsAndNoEndsTheProgram) {
                 "\\[answering no\\]\n\\[at exit: finished game kept\\]\n$");
 }
 
+// Neither question has a Cancel button: Esc and the window manager's close
+// request leave it up, and only Yes or No answer it.
+TEST(GameDeathTest, TheQuestionsCanOnlyBeAnsweredYesOrNo) {
+    auto stillAsked = [] {
+        HWND question = ModalTitled("Tumbla");
+        E2E_CHECK(IsWindow(question));
+        E2E_CHECK(!IsWindowEnabled(mainWindow));
+        pt::RequestClose(question);
+    };
+    std::vector<Step> steps = {[] { pt::PressKey(VK_ESCAPE); }, [] { pt::PressKey(VK_ESCAPE); },
+                               stillAsked,
+                               [] {
+                                   ModalTitled("Tumbla");
+                                   pt::PressKey('N');
+                               },
+                               [] { E2E_CHECK(pt::ActiveModalWindow() == nullptr); }};
+    steps = Then(steps, PlayToTheEndAsChampion());
+    steps = Then(steps, {[] { pt::PressKey(VK_ESCAPE); }, stillAsked,
+                         [] {
+                             ModalTitled("Tumbla");
+                             pt::PressKey('Y');
+                         },
+                         [] {
+                             E2E_CHECK(pt::ActiveModalWindow() == nullptr);
+                             E2E_CHECK_EQ(Title(), std::string("Tumbla - 0 points"));
+                         }});
+    EXPECT_EXIT(RunGame(Then(steps, QuitSteps())), ::testing::ExitedWithCode(0), QUIT_PATTERN);
+}
+
+// A point of the main window's drawable area, in logical pixels, from a
+// point in screen coordinates.
+POINT FramePoint(POINT screen) {
+    POINT client{0, 0};
+    ClientToScreen(mainWindow, &client);
+    return POINT{screen.x - client.x, screen.y - client.y + GetSystemMetrics(SM_CYMENU)};
+}
+
+// Clicks the middle of the screen pixels that show a logical pixel.
+void ClickShownAt(HWND window, POINT logical) {
+    const int n = pt::Scale();
+    pt::ClickShown(window, logical.x * n + n / 2, logical.y * n + n / 2);
+}
+
+// On a 200 % screen the game still sees its 600 x 400 pixels, while the
+// screen shows each as a 2 x 2 block and its clicks land where they are shown.
+TEST(GameDeathTest, AtDoubleScaleTheBoardMenusAndDialogsAnswerWhereTheyAreShown) {
+    const int menuBar = 20;
+    std::vector<Step> steps = {
+        [] {
+            E2E_CHECK_EQ(pt::Scale(), 2);
+            RECT client;
+            E2E_CHECK(GetClientRect(mainWindow, &client));
+            E2E_CHECK_EQ(client.right, 600);
+            E2E_CHECK_EQ(client.bottom, 400);
+            SetBoard(BOARD);
+            Repaint();
+        },
+        [menuBar] {
+            // Every pixel of a few cells, and of the menu bar's start, as a
+            // 2 x 2 block of its own colour.
+            const int cells[][2] = {{0, 0}, {1, 0}, {0, 2}, {7, 4}, {19, 9}};
+            for (const auto& cell : cells) {
+                for (int y = cell[1] * CELL_HEIGHT; y < (cell[1] + 1) * CELL_HEIGHT; y++) {
+                    for (int x = cell[0] * CELL_WIDTH; x < (cell[0] + 1) * CELL_WIDTH; x++) {
+                        const uint32_t want = ClientPixel(x, y);
+                        for (int d = 0; d < 4; d++) {
+                            uint32_t shown = 0;
+                            E2E_CHECK(pt::ReadShownPixel(mainWindow, 2 * x + d % 2,
+                                                         2 * (y + menuBar) + d / 2, &shown));
+                            E2E_CHECK_EQ(shown, want);
+                        }
+                    }
+                }
+            }
+            // The physical centre of the top-left banana: its group of three goes.
+            pt::ClickShown(mainWindow, 2 * CentreX(0), 2 * (menuBar + CentreY(0)));
+        },
+        [] {
+            E2E_CHECK_EQ(Title(), std::string("Tumbla - 20 points"));
+            const auto rows = BoardRows();
+            E2E_CHECK_EQ(rows[0].substr(0, 2), std::string(".."));
+            E2E_CHECK_EQ(rows[1].substr(0, 2), std::string(".A"));
+            POINT title{};
+            E2E_CHECK(pt::MenuTitleScreenPoint(mainWindow, "&Game", &title));
+            ClickShownAt(mainWindow, FramePoint(title));
+        },
+        [] {
+            E2E_CHECK(pt::MenuOpen());
+            POINT item{};
+            E2E_CHECK(pt::MenuItemScreenPoint(mainWindow, IDM_HIGH_SCORES, &item));
+            ClickShownAt(mainWindow, FramePoint(item));
+        },
+        [] {
+            HWND table = ModalTitled("High Scores");
+            HWND ok = GetDlgItem(table, IDOK);
+            RECT r;
+            E2E_CHECK(GetClientRect(ok, &r));
+            POINT centre{r.right / 2, r.bottom / 2}, origin{0, 0};
+            ClientToScreen(ok, &centre);
+            ClientToScreen(table, &origin);
+            ClickShownAt(table, POINT{centre.x - origin.x, centre.y - origin.y});
+        },
+        [] {
+            E2E_CHECK(pt::ActiveModalWindow() == nullptr);
+            E2E_CHECK(IsWindowEnabled(mainWindow));
+        },
+    };
+    EXPECT_EXIT(RunGame(Then(steps, QuitSteps()), [] { setenv("TUMBLA_SCALE", "2", 1); }),
+                ::testing::ExitedWithCode(0), QUIT_PATTERN);
+}
+
 }  // namespace

@@ -831,13 +831,22 @@ void Monkey::ActModal() {
         }
         case Screen::Quit: {
             const int how = Rand(3);
-            Count(std::string("quit question: No by ") + (how == 0   ? "click"
-                                                          : how == 1 ? "Esc"
-                                                                     : "N"));
+            if (how == 1) {
+                // A Yes/No question has no Cancel: Esc leaves it open.
+                Count("quit question: Esc ignored");
+                pt::PressKey(VK_ESCAPE);
+                verify = [](const std::string& title, bool menu) {
+                    E2E_CHECK(!menu);
+                    E2E_CHECK_EQ(title, std::string("Tumbla"));
+                    return Screen::Quit;
+                };
+                return;
+            }
+            Count(std::string("quit question: No by ") + (how == 0 ? "click" : "N"));
             if (how == 0)
                 E2E_CHECK(pt::ClickMessageBoxButton(IDNO));
             else
-                pt::PressKey(how == 1 ? VK_ESCAPE : 'N');
+                pt::PressKey('N');
             verify = [](const std::string& title, bool menu) {
                 E2E_CHECK(!menu);
                 E2E_CHECK_EQ(title, std::string());

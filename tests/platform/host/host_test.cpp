@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/host/host.h"
+#include "platform/host/scale.h"
 #include "platform/host/text.h"
 
 namespace {
@@ -201,6 +202,126 @@ TEST_F(HostTest, GlyphsSitOnTheBaselineAndUnderscoresStayVisible) {
     EXPECT_GE(underscore.top, baseline);
     EXPECT_LE(underscore.bottom, host::TextMetrics().height + 1);
     EXPECT_GT(host::TextWidth("_", 1), 0);
+}
+
+TEST(Scale, SettingsGiveWholeFactorsUpToFour) {
+    struct Case {
+        const char* text;
+        int setting;  // as TUMBLA_SCALE or GDK_SCALE
+        int dpi;      // as Xft.dpi
+    };
+    const Case cases[] = {
+        {"1", 1, 1},     {"2", 2, 1},     {"3", 3, 1},   {"4", 4, 1},   {"9", 4, 1},
+        {"96", 4, 1},    {"120", 4, 1},   {"144", 4, 1}, {"145", 4, 2}, {"192", 4, 2},
+        {"240", 4, 2},   {"241", 4, 3},   {"288", 4, 3}, {"384", 4, 4}, {"1000", 4, 4},
+        {"144.0", 0, 1}, {"191.5", 0, 2}, {"2\n", 2, 1}, {"72", 4, 1},  {"0", 0, 0},
+        {"-2", 0, 0},    {"", 0, 0},      {"two", 0, 0}, {"2x", 0, 0},  {"1.5", 0, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host::ScaleSetting(c.text), c.setting) << c.text;
+        EXPECT_EQ(host::DpiScale(c.text), c.dpi) << c.text;
+    }
+    EXPECT_EQ(host::ScaleSetting(nullptr), 0);
+    EXPECT_EQ(host::DpiScale(nullptr), 0);
+}
+
+TEST(Scale, EachPixelBecomesABlockInsideTheAreaOnly) {
+    const uint32_t from[3 * 2] = {1, 2, 3, 4, 5, 6};
+    for (int n = 1; n <= host::kMaxScale; ++n) {
+        const int pitch = 3 * n + 1;  // a spare column that must stay untouched
+        std::vector<uint32_t> to(static_cast<size_t>(pitch * 2 * n), 0xEEEEEE);
+        host::ScaleUp(from, 3, host::Rect{1, 0, 2, 2}, n, to.data(), pitch);
+        for (int y = 0; y < 2 * n; ++y) {
+            for (int x = 0; x < pitch; ++x) {
+                const uint32_t want = x < n || x >= 3 * n ? 0xEEEEEEu : from[(y / n) * 3 + x / n];
+                ASSERT_EQ(to[static_cast<size_t>(y * pitch + x)], want)
+                    << "scale " << n << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+// The order the settings win in, each in its own process since the scale is
+// fixed when the video host starts.
+TEST(Scale, TheOverrideWinsOverGdkScale) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto scaleWith = [](const char* override, const char* gdk) {
+        setenv("TUMBLA_HEADLESS", "1", 1);
+        if (override) {
+            setenv("TUMBLA_SCALE", override, 1);
+        } else {
+            unsetenv("TUMBLA_SCALE");
+        }
+        if (gdk) {
+            setenv("GDK_SCALE", gdk, 1);
+        } else {
+            unsetenv("GDK_SCALE");
+        }
+        std::exit(host::Scale());
+    };
+    EXPECT_EXIT(scaleWith("3", "2"), ::testing::ExitedWithCode(3), "");
+    EXPECT_EXIT(scaleWith("1", "2"), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(scaleWith("none", "2"), ::testing::ExitedWithCode(2), "");
+    EXPECT_EXIT(scaleWith(nullptr, "4"), ::testing::ExitedWithCode(4), "");
+    EXPECT_EXIT(scaleWith(nullptr, nullptr), ::testing::ExitedWithCode(1), "");
+}
+
+// At scale 3 the layer draws in logical pixels and the window shows blocks;
+// the display server's pixels come back as logical positions. Exits 0 when
+// all holds, else with the number of the first check that failed.
+[[noreturn]] void ScaledWindowChild() {
+    setenv("TUMBLA_HEADLESS", "1", 1);
+    setenv("TUMBLA_SCALE", "3", 1);
+    if (host::Scale() != 3) std::exit(10);
+    host::WindowOptions options{};
+    options.title = "Scaled";
+    options.x = 40;
+    options.y = 30;
+    options.width = 20;
+    options.height = 10;
+    host::WindowId id = host::CreateWindow(options);
+    host::ShowWindow(id, true);
+    host::Framebuffer fb{};
+    if (!host::GetFramebuffer(id, &fb) || fb.width != 20 || fb.height != 10) std::exit(11);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x) fb.pixels[y * fb.pitch + x] = 0x010000u * x + y;
+    host::Present(id, host::Rect{0, 0, 20, 10});
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 60; ++x) {
+            uint32_t shown = 0;
+            if (!host::ShownPixel(id, x, y, &shown)) std::exit(12);
+            if (shown != 0x010000u * (x / 3) + y / 3) std::exit(13);
+        }
+    }
+    uint32_t outside = 0;
+    if (host::ShownPixel(id, 60, 0, &outside)) std::exit(14);
+    int wx = 0, wy = 0;
+    host::WindowPosition(id, &wx, &wy);
+    if (wx != 40 || wy != 30) std::exit(15);
+    host::Event e{};
+    e.type = host::EventType::MouseDown;
+    e.window = id;
+    e.x = 59;  // the last physical pixel of logical pixel 19
+    e.y = 3;
+    e.button = 1;
+    host::InjectPhysicalEvent(e);
+    host::Event got{};
+    if (!host::PollEvent(&got) || got.x != 19 || got.y != 1) std::exit(16);
+    int px = 0, py = 0;
+    host::PointerPosition(&px, &py);
+    if (px != 40 + 19 || py != 30 + 1) std::exit(17);
+    // Logical injection round-trips unchanged.
+    e.x = 7;
+    e.y = 9;
+    host::InjectEvent(e);
+    if (!host::PollEvent(&got) || got.x != 7 || got.y != 9) std::exit(18);
+    if (host::WindowAt(40 + 19, 30 + 9) != id || host::WindowAt(40 + 20, 30) != 0) std::exit(19);
+    std::exit(0);
+}
+
+TEST(Scale, AScaledWindowShowsBlocksAndTakesPhysicalPositions) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ScaledWindowChild(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

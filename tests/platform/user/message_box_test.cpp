@@ -9,7 +9,19 @@ namespace pt = platform_testing;
 
 namespace {
 
-enum class Answer { Enter, Escape, Y, N, TabEnter, Space, ClickYes, ClickNo, ClickOk, Close };
+enum class Answer {
+    Enter,
+    Escape,
+    Y,
+    N,
+    TabEnter,
+    Space,
+    ClickYes,
+    ClickNo,
+    ClickOk,
+    ClickCancel,
+    Close
+};
 
 void Give(Answer answer) {
     switch (answer) {
@@ -41,13 +53,19 @@ void Give(Answer answer) {
         case Answer::ClickOk:
             EXPECT_TRUE(pt::ClickMessageBoxButton(IDOK));
             break;
+        case Answer::ClickCancel:
+            EXPECT_TRUE(pt::ClickMessageBoxButton(IDCANCEL));
+            break;
         case Answer::Close:
             pt::RequestClose(pt::ActiveModalWindow());
             break;
     }
 }
 
+// Esc and the window manager's close request answer Cancel where there is
+// one and OK when it is alone; a Yes/No box can only be answered Yes or No.
 TEST(MessageBox, EveryKeyAndButtonGivesItsAnswer) {
+    constexpr int kIgnored = 0;  // the box stays open; Enter then answers the default
     struct Case {
         UINT type;
         Answer answer;
@@ -55,36 +73,51 @@ TEST(MessageBox, EveryKeyAndButtonGivesItsAnswer) {
     };
     const Case cases[] = {
         {MB_YESNO | MB_ICONQUESTION, Answer::Enter, IDYES},
-        {MB_YESNO | MB_ICONQUESTION, Answer::Escape, IDNO},
+        {MB_YESNO | MB_ICONQUESTION, Answer::Escape, kIgnored},
+        {MB_YESNO | MB_ICONQUESTION, Answer::Close, kIgnored},
         {MB_YESNO | MB_ICONQUESTION, Answer::Y, IDYES},
         {MB_YESNO | MB_ICONQUESTION, Answer::N, IDNO},
         {MB_YESNO | MB_ICONQUESTION, Answer::TabEnter, IDNO},
         {MB_YESNO | MB_ICONQUESTION, Answer::Space, IDYES},
         {MB_YESNO | MB_ICONQUESTION, Answer::ClickYes, IDYES},
         {MB_YESNO | MB_ICONQUESTION, Answer::ClickNo, IDNO},
-        {MB_YESNO | MB_ICONQUESTION, Answer::Close, IDNO},
         {MB_OK, Answer::Enter, IDOK},
         {MB_OK, Answer::Escape, IDOK},
         {MB_OK, Answer::ClickOk, IDOK},
         {MB_OK, Answer::Close, IDOK},
+        {MB_OKCANCEL, Answer::Enter, IDOK},
+        {MB_OKCANCEL, Answer::Escape, IDCANCEL},
+        {MB_OKCANCEL, Answer::Close, IDCANCEL},
+        {MB_OKCANCEL, Answer::ClickCancel, IDCANCEL},
+        {MB_YESNOCANCEL, Answer::N, IDNO},
+        {MB_YESNOCANCEL, Answer::Escape, IDCANCEL},
+        {MB_YESNOCANCEL, Answer::Close, IDCANCEL},
+        {MB_YESNOCANCEL, Answer::ClickCancel, IDCANCEL},
     };
     HWND main = support::CreateMainWindow();
     support::PumpUntilIdle();
     for (const Case& c : cases) {
         HWND box = nullptr;
         bool ownerDisabled = false;
+        bool stayedOpen = false;
         support::OnIdle([&](int step) {
             if (step == 0) {
                 box = pt::ActiveModalWindow();
                 ownerDisabled = !IsWindowEnabled(main);
                 Give(c.answer);
+            } else if (step == 1 && c.expected == kIgnored) {
+                stayedOpen = pt::ActiveModalWindow() == box && IsWindow(box);
+                pt::PressKey(VK_RETURN);
             }
         });
         seen.clear();
         const int result = MessageBoxA(main, "Quit ?", "Tumbla", c.type);
         support::ClearIdle();
-        EXPECT_EQ(result, c.expected)
+        EXPECT_EQ(result, c.expected == kIgnored ? IDYES : c.expected)
             << "type " << c.type << " answer " << static_cast<int>(c.answer);
+        if (c.expected == kIgnored) {
+            EXPECT_TRUE(stayedOpen) << static_cast<int>(c.answer);
+        }
         EXPECT_NE(box, nullptr);
         EXPECT_TRUE(ownerDisabled);
         EXPECT_FALSE(IsWindow(box));

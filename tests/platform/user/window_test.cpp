@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/user/client_area.h"
+#include "platform/user/frame.h"
 #include "tests/platform/user/support.h"
 
 using support::seen;
@@ -171,6 +172,48 @@ TEST(Window, RectangleHelpers) {
     EXPECT_EQ(r.right, 30);
     EXPECT_EQ(r.bottom, 90);
     EXPECT_NE(LoadCursorA(nullptr, IDC_ARROW), nullptr);
+}
+
+// What each kind of top-level window asks of the window manager's frame.
+TEST(WindowFrame, FollowsTheStyles) {
+    struct Case {
+        const char* what;
+        DWORD style;
+        DWORD exStyle;
+        UINT classStyle;
+        bool caption, systemMenu, move, minimize, maximize, resize, close;
+    };
+    const DWORD box = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    const Case cases[] = {
+        {"main window", WS_OVERLAPPED | WS_SYSMENU | WS_MINIMIZEBOX, 0, CS_HREDRAW | CS_VREDRAW,
+         true, true, true, true, false, false, true},
+        {"dialog template without system menu",
+         WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_CENTER | DS_SETFONT, WS_EX_DLGMODALFRAME, 0,
+         true, false, true, false, false, false, false},
+        {"dialog template with system menu", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+         WS_EX_DLGMODALFRAME, 0, true, false, true, false, false, false, true},
+        {"message box with Cancel or OK alone", box, WS_EX_DLGMODALFRAME, 0, true, false, true,
+         false, false, false, true},
+        {"Yes/No message box", box, WS_EX_DLGMODALFRAME, CS_NOCLOSE, true, false, true, false,
+         false, false, false},
+        {"pop-up with a caption and an icon", box, 0, 0, true, true, true, false, false, false,
+         true},
+        {"pop-up without caption", WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, false, false,
+         false, false, false, false, false},
+        {"sizable window", WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME, 0, 0, true,
+         true, true, true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        const host::WindowFrame f = user::FrameForStyles(c.style, c.exStyle, c.classStyle);
+        EXPECT_TRUE(f.hinted) << c.what;
+        EXPECT_EQ(f.caption, c.caption) << c.what;
+        EXPECT_EQ(f.systemMenu, c.systemMenu) << c.what;
+        EXPECT_EQ(f.move, c.move) << c.what;
+        EXPECT_EQ(f.minimize, c.minimize) << c.what;
+        EXPECT_EQ(f.maximize, c.maximize) << c.what;
+        EXPECT_EQ(f.resize, c.resize) << c.what;
+        EXPECT_EQ(f.close, c.close) << c.what;
+    }
 }
 
 }  // namespace
