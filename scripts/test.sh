@@ -2,8 +2,9 @@
 # Sets everything up on a fresh Debian 12 machine and runs every test: the
 # warnings-as-errors build, then the same tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, a short run of every fuzz target (about a minute
-# in all; scripts/fuzz.sh 600 for a long one), and the Windows build played
-# under Wine.
+# in all; scripts/fuzz.sh 600 for a long one), the Windows build played
+# under Wine, and the Debian package built from a clean copy of the tree and
+# checked (lintian, its files, the desktop entry and AppStream metadata).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -23,3 +24,6 @@ scripts/fuzz.sh 8
 
 echo "== windows build and smoke test"
 tests/windows/smoke.sh
+
+echo "== Debian package"
+tests/package/check.sh
