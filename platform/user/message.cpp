@@ -180,7 +180,11 @@ void HandleFocusGained(Window* top) {
         if (Window* box = Lookup(modal)) {
             if (box->owner == top->handle || IsWithin(box->owner, top->handle)) {
                 host::FocusWindow(box->host);
-                if (!GetFocus() || TopLevelOf(GetFocus()) != modal) ChangeFocus(modal);
+                // The box gets back the control that had the focus when it
+                // lost it (the name field, say), not the box itself.
+                if (!GetFocus() || TopLevelOf(GetFocus()) != modal) {
+                    ChangeFocus(Lookup(box->focusChild) ? box->focusChild : modal);
+                }
             }
         }
         return;

@@ -348,6 +348,29 @@ TEST_F(DialogTest, FocusChosenByTheProcedureIsKeptWhenItReturnsZero) {
     }
 }
 
+// A click on the disabled owner makes the window manager activate it for a
+// moment: the box loses the focus, the owner passes it back, and the field
+// that had it must have it again, or typing goes nowhere.
+TEST_F(DialogTest, ActivatingTheOwnerGivesTheFocusBackToTheBoxsField) {
+    procLog.initResult = 0;
+    procLog.focusOnInit = kEdit;
+    std::string typed;
+    Run(MAKEINTRESOURCEA(kKeysDialog), {[&] {
+                                           ASSERT_EQ(GetFocus(), Item(kEdit));
+                                           pt::FocusLost(Dialog());
+                                           pt::FocusGained(owner);
+                                       },
+                                       [&] {
+                                           EXPECT_EQ(GetFocus(), Item(kEdit));
+                                           pt::TypeText("Ann");
+                                       },
+                                       [&] {
+                                           typed = EditText();
+                                           pt::PressKey(VK_ESCAPE);
+                                       }});
+    EXPECT_EQ(typed, "Ann");
+}
+
 TEST_F(DialogTest, EditTakesTypingAndEditingKeysWithoutALengthLimit) {
     size_t caret = 0;
     int scroll = 0;
