@@ -11,6 +11,7 @@
 #include <share.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/locking.h>
 #include <sys/stat.h>
 #else
 

@@ -372,6 +372,28 @@ TEST_F(HighScores, ARowWithAZeroByteMovesOnlyUpToTheZero) {
     EXPECT_EQ(file.substr(63), table.substr(42, 21 * 7));
 }
 
+// The lock file is only ever opened and locked, never written: a link
+// planted at its name, to a file or to nowhere, changes nothing it leads
+// to, and the score is saved all the same.
+TEST_F(HighScores, ALinkPlantedAtTheLockNameLeavesItsTargetUntouched) {
+    for (bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "to nowhere" : "to a file");
+        std::filesystem::remove_all("targets");
+        std::filesystem::create_directory("targets");
+        if (!dangling) test_files::WriteBytes("targets/victim", "victim's data");
+        std::filesystem::remove("TUMBLA.HSC.lck");
+        std::filesystem::create_symlink("targets/victim", "TUMBLA.HSC.lck");
+        std::filesystem::remove(NAME);
+        EndGame(1000, false, "Ann");
+        EXPECT_EQ(test_files::ReadBytes(NAME).substr(0, 21), Row("Ann       ", 1000));
+        if (dangling) {
+            EXPECT_FALSE(std::filesystem::exists("targets/victim"));
+        } else {
+            EXPECT_EQ(test_files::ReadBytes("targets/victim"), "victim's data");
+        }
+    }
+}
+
 // ---- Two games in one folder ------------------------------------------------
 
 // A game in a process of its own that ends with `points`. It says on a pipe
