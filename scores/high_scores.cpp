@@ -111,8 +111,10 @@ void RecordHighScore() {
 
     HighScoreRecord table[HIGH_SCORE_ROWS];
     OpenAndReadScoreTable(table);
+    // The file is not held open while the dialog is: on Windows an open
+    // handle would stop another game's rewrite from renaming over it.
+    CloseScoreFile();
     if (QualifyingRow(table, gameState.points) < 0) {
-        CloseScoreFile();
         return;
     }
 
@@ -126,7 +128,6 @@ void RecordHighScore() {
     // what is there now. When it no longer qualifies, the file stays as the
     // other game wrote it. With no other game, this is the table read above.
     LockScoreTable();
-    CloseScoreFile();
     OpenAndReadScoreTable(table);
     const int row = QualifyingRow(table, gameState.points);
     if (row >= 0) {
