@@ -12,6 +12,7 @@
 #                     beside them when N > 1
 #   MONKEY_ACTIONS=N  player actions in all (default 100000), split over
 #                     the monkey's two seeds, which run at once
+#   TARGETS="a b"     only these fuzz targets ("none": only the monkey)
 #
 # Like scripts/fuzz.sh, each target starts from a copy of its committed
 # corpus in build/fuzz/soak-corpus/; crashes are kept in
@@ -108,7 +109,13 @@ report() {
 }
 
 targets=()
-for source in fuzz/fuzz_*.cpp; do targets+=("$(basename "$source" .cpp)"); done
+if [ -n "${TARGETS:-}" ]; then
+  for target in $TARGETS; do
+    if [ "$target" != none ]; then targets+=("$target"); fi
+  done
+else
+  for source in fuzz/fuzz_*.cpp; do targets+=("$(basename "$source" .cpp)"); done
+fi
 
 echo "== soak: ${#targets[@]} targets x $minutes min, $jobs at once; monkey $actions actions"
 started=$(date +%s)
@@ -137,9 +144,11 @@ else
 fi
 
 echo
-printf '%-22s %12s %7s %7s  %-18s %-20s %s\n' target executions cov ft \
-  "cov grew, last 1/4" "ft grew, last 1/4" outcome
 failed=()
+if [ ${#targets[@]} -gt 0 ]; then
+  printf '%-22s %12s %7s %7s  %-18s %-20s %s\n' target executions cov ft \
+    "cov grew, last 1/4" "ft grew, last 1/4" outcome
+fi
 for target in "${targets[@]}"; do
   report "$target"
   grep -q 'EXIT 0$' "$logs/$target.log" || failed+=("$target")
