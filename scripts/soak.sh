@@ -18,6 +18,8 @@
 # corpus in build/fuzz/soak-corpus/; crashes are kept in
 # build/fuzz/crashes/<target>/ and logs in build/fuzz/soak-logs/. Fails when
 # a target crashes, times out or runs out of memory, or the monkey fails.
+# Build nothing in build/asan while it runs: the monkey starts the help
+# viewer from there, and a viewer being relinked is a viewer not found.
 set -euo pipefail
 minutes=${1:-}
 if ! [[ "$minutes" =~ ^[1-9][0-9]*$ ]]; then
