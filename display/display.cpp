@@ -14,12 +14,38 @@ LPDIRECTDRAWSURFACE backBuffer = nullptr;
 
 namespace {
 
-// A restore pass redraws the board, and that redraw can meet a surface that
-// is still lost (the screen cannot come back after a mode change, say). One
-// level of nesting is allowed: the inner pass restores but does not redraw,
-// so drawing always returns and the next paint shows the whole board.
-const int MAX_RESTORE_DEPTH = 1;
-int restoreDepth = 0;
+// A pass is one DrawBoard: the 200 cells, then the present. When a blit
+// finds a surface lost, the pass restores the surfaces, and the restore
+// redraws the whole board in a nested pass before the outer one carries on.
+// Whatever the surfaces do, one paint stays bounded: a pass stops at a
+// restore that fails; a nested pass stops at its first loss (restoring, but
+// drawing nothing more), and so does the pass around it; and a pass restores
+// at most once. One paint is thus at most two passes, about 400 blits, and
+// what it could not show, the next paint shows.
+int passDepth = 0;            // 1 inside a pass, 2 inside its nested pass
+bool passRestored = false;    // the outer pass has had its one restore
+bool nestedPassCut = false;   // the nested pass stopped at a loss
+
+// What a pass does when a blit finds a surface lost; false when it stops.
+bool CarryOnAfterLoss() {
+    if (passDepth >= 2) {
+        nestedPassCut = true;
+        RestoreSurfaces();  // no redraw at this depth
+        return false;
+    }
+    if (passDepth == 1) {
+        if (passRestored) {
+            return false;
+        }
+        passRestored = true;
+        nestedPassCut = false;
+        return RestoreSurfaces() == DD_OK && !nestedPassCut;
+    }
+    // A present outside any pass, after an explosion frame: the restore's
+    // own pass redraws the board.
+    RestoreSurfaces();
+    return true;
+}
 
 RECT CellRect(int column, int row) {
     RECT rect;
@@ -90,17 +116,24 @@ void DrawBoard() {
     }
     gameState.lastShownPoints = gameState.points;
 
-    for (int row = 0; row < BOARD_ROWS; row++) {
-        for (int column = 0; column < BOARD_COLUMNS; column++) {
+    if (++passDepth == 1) {
+        passRestored = false;
+    }
+    bool carryOn = true;
+    for (int row = 0; row < BOARD_ROWS && carryOn; row++) {
+        for (int column = 0; column < BOARD_COLUMNS && carryOn; column++) {
             RECT destination = CellRect(column, row);
             RECT source = TileSourceRect(gameState.board[CELL_INDEX(column, row)]);
             if (backBuffer->Blt(&destination, spriteSheet, &source, DDBLT_WAIT, nullptr) ==
                 DDERR_SURFACELOST) {
-                RestoreSurfaces();
+                carryOn = CarryOnAfterLoss();
             }
         }
     }
-    PresentBackBuffer();
+    if (carryOn) {
+        PresentBackBuffer();
+    }
+    passDepth--;
 }
 
 void DrawExplosionFrame(int frame, int column, int row) {
@@ -131,7 +164,7 @@ void PresentBackBuffer() {
     }
     if (primarySurface->Blt(&destination, backBuffer, &source, DDBLT_WAIT, nullptr) ==
         DDERR_SURFACELOST) {
-        RestoreSurfaces();
+        CarryOnAfterLoss();
     }
 }
 
@@ -149,10 +182,8 @@ HRESULT RestoreSurfaces() {
             ReloadSpriteSheet(spriteSheet, spriteSheetName);
         }
     }
-    if (restoreDepth < MAX_RESTORE_DEPTH) {
-        restoreDepth++;
+    if (result == DD_OK && passDepth < 2) {
         DrawBoard();
-        restoreDepth--;
     }
     return result;
 }

@@ -291,6 +291,39 @@ IDI_X ICON "a.ico"
     put("fuzz_rc", "broken_string.rc", b'1 MENU BEGIN MENUITEM "open, 1 END\n')
 
 
+# --- help files -------------------------------------------------------------------------
+
+def help_corpus():
+    put("fuzz_help_file", "tumbla.hlp", read("resources", "help", "TUMBLA.HLP"))
+    put("fuzz_help_file", "every_line.hlp", b"""# comment
+@topic start Start Page\r
+text that goes on
+and on
+
+* bullet one
+* bullet two\twith a tab
+| verbatim
+|
+\\* not a bullet
+> other
+> START
+@topic other
+> start
+""")
+    put("fuzz_help_file", "problems.hlp", b"""text first
+@topic
+@topic bad! id
+@topic a A
+@topic A again
+@nonsense
+> nowhere
+> a b
+@topic b B
+""")
+    put("fuzz_help_file", "long_word.hlp",
+        b"@topic w " + b"t" * 300 + b"\n" + b"x" * 2000 + b" y\n* " + b"z " * 400 + b"\n")
+
+
 def main():
     bitmap_file_corpus()
     bitmap_resource_corpus()
@@ -300,6 +333,7 @@ def main():
     crt_corpus()
     profile_corpus()
     rc_corpus()
+    help_corpus()
     return 0
 
 

@@ -7,9 +7,11 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <process.h>
 #include <share.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/locking.h>
 #include <sys/stat.h>
 #else
 
@@ -34,6 +36,12 @@
 #define _S_IREAD 0x0100
 #define _S_IWRITE 0x0080
 
+#define _LK_UNLCK 0
+#define _LK_LOCK 1
+#define _LK_NBLCK 2
+#define _LK_RLCK 3
+#define _LK_NBRLCK 4
+
 // Opens a file; without _O_BINARY it is in text mode. Gives a handle or -1.
 // The permission mode follows as a fourth argument when _O_CREAT is given.
 int _sopen(const char* fileName, int openFlag, int shareFlag, ...);
@@ -50,5 +58,15 @@ int _commit(int fd);
 int _access(const char* path, int mode);
 // _S_IWRITE present: owner may write; absent: no one may write.
 int _chmod(const char* fileName, int permissionMode);
+// Locks or unlocks `byteCount` bytes from the handle's current position,
+// which may lie beyond the end of the file. Every lock is exclusive
+// (_LK_RLCK is _LK_LOCK); _LK_LOCK and _LK_RLCK try again once a second and
+// give up after 10 tries (errno EDEADLOCK), _LK_NBLCK and _LK_NBRLCK at once
+// (EACCES). Gives 0 or -1. Unlike on Windows, the lock is advisory: it
+// keeps out only other lockers, never reads and writes, and it binds other
+// handles of this same process as it binds other processes. Closing the
+// handle unlocks what it locked.
+int _locking(int fd, int mode, long byteCount);
+int _getpid();
 
 #endif  // _WIN32

@@ -47,6 +47,24 @@ long ScoreValue(const HighScoreRecord record) {
     return static_cast<long>(value);
 }
 
+// The row a score goes to: the first whose score is below it, so an equal
+// score is passed over and a new score goes below it; -1 when none is.
+int QualifyingRow(HighScoreRecord table[HIGH_SCORE_ROWS], long points) {
+    for (int i = 0; i < HIGH_SCORE_ROWS; i++) {
+        if (ScoreValue(table[i]) < points) return i;
+    }
+    return -1;
+}
+
+// The end-of-game sequence's way to the table: the file made writable,
+// opened and read.
+void OpenAndReadScoreTable(HighScoreRecord table[HIGH_SCORE_ROWS]) {
+    MakeScoreFileWritable();
+    OpenScoreFile();
+    MakeScoreFileWritable();
+    ReadScoreTable(table);
+}
+
 void CloseScoreFile() {
     if (scoreFile != -1) {
         _close(scoreFile);
@@ -92,38 +110,38 @@ void RecordHighScore() {
     std::snprintf(scoreText, sizeof(scoreText), "%9ld", static_cast<long>(gameState.points));
 
     HighScoreRecord table[HIGH_SCORE_ROWS];
-    MakeScoreFileWritable();
-    OpenScoreFile();
-    MakeScoreFileWritable();
-    ReadScoreTable(table);
-
-    // An equal score is passed over, so a new score goes below it.
-    int row = -1;
-    for (int i = 0; i < HIGH_SCORE_ROWS; i++) {
-        if (ScoreValue(table[i]) < gameState.points) {
-            row = i;
-            break;
-        }
-    }
-    if (row < 0) {
-        CloseScoreFile();
+    OpenAndReadScoreTable(table);
+    // The file is not held open while the dialog is: on Windows an open
+    // handle would stop another game's rewrite from renaming over it.
+    CloseScoreFile();
+    if (QualifyingRow(table, gameState.points) < 0) {
         return;
-    }
-    // Every record ends in a zero byte, so a row never copies past its own end.
-    for (int i = HIGH_SCORE_ROWS - 2; i >= row; i--) {
-        std::strcpy(table[i + 1], table[i]);
     }
 
     DialogBoxParamA(appInstance, MAKEINTRESOURCEA(IDD_HIGH_SCORE), mainWindow, NameDlgProc, 0);
     size_t length = strnlen(playerName, NAME_WIDTH);
     while (length < NAME_WIDTH) playerName[length++] = ' ';
     playerName[NAME_WIDTH] = '\0';
-    // 10 + 9 characters and a zero at 19; byte 20 keeps its zero.
-    std::memcpy(table[row], playerName, NAME_WIDTH);
-    std::memcpy(table[row] + NAME_WIDTH, scoreText, SCORE_WIDTH);
-    table[row][NAME_WIDTH + SCORE_WIDTH] = '\0';
 
-    WriteScoreTable(table);
+    // Another game in this folder may have written the table while the
+    // dialog was open: read it again under the lock and place the score in
+    // what is there now. When it no longer qualifies, the file stays as the
+    // other game wrote it. With no other game, this is the table read above.
+    LockScoreTable();
+    OpenAndReadScoreTable(table);
+    const int row = QualifyingRow(table, gameState.points);
+    if (row >= 0) {
+        // Every record ends in a zero byte, so a row never copies past its own end.
+        for (int i = HIGH_SCORE_ROWS - 2; i >= row; i--) {
+            std::strcpy(table[i + 1], table[i]);
+        }
+        // 10 + 9 characters and a zero at 19; byte 20 keeps its zero.
+        std::memcpy(table[row], playerName, NAME_WIDTH);
+        std::memcpy(table[row] + NAME_WIDTH, scoreText, SCORE_WIDTH);
+        table[row][NAME_WIDTH + SCORE_WIDTH] = '\0';
+        WriteScoreTable(table);
+    }
+    UnlockScoreTable();
     ShowHighScores();
 }
 

@@ -15,9 +15,9 @@ ScoreRewriteStep (*scoreRewriteHook)() = nullptr;
 namespace {
 
 const char SCORE_FILE_NAME[] = "TUMBLA.HSC";
-// Beside the score file, so that putting it in its place is a rename within
-// one folder and never a copy.
-const char SCORE_TEMP_NAME[] = "TUMBLA.HSC.tmp";
+// The file whose lock keeps two games in one folder from writing the table
+// at once (see LockScoreTable).
+const char SCORE_LOCK_NAME[] = "TUMBLA.HSC.lck";
 const int START_FILE_SIZE = 399;
 const int ROW_TEXT_LENGTH = HIGH_SCORE_RECORD_SIZE - 1;
 const char CTRL_Z = 0x1A;
@@ -56,14 +56,36 @@ void MakeBlankRecord(HighScoreRecord record) {
 
 enum ReplaceOutcome { REPLACED, NOT_REPLACED, STOPPED };
 
-// Writes the table whole into the temporary file and renames it over the
+// The temporary file's names: "TUMBLA.HSC.<process id>.<try>.tmp", beside
+// the score file so that putting it in place is a rename within one folder
+// and never a copy, and the process's own so that two games in one folder
+// never write into one file.
+const int TEMP_NAME_TRIES = 10;
+const int TEMP_NAME_SIZE = 48;
+
+// Creates a temporary file under a name nothing has yet. A name that exists
+// (a leftover of a killed run, or a link someone planted to have the game
+// write through it) is never opened, only passed over for the next try;
+// leftovers are left where they are. Gives the handle and its name, or -1
+// when every try met an existing name or the folder takes no new file.
+int CreateTempFile(char name[TEMP_NAME_SIZE]) {
+    for (int attempt = 0; attempt < TEMP_NAME_TRIES; ++attempt) {
+        std::snprintf(name, TEMP_NAME_SIZE, "%s.%d.%d.tmp", SCORE_FILE_NAME, _getpid(), attempt);
+        const int temp = _sopen(name, _O_RDWR | _O_CREAT | _O_EXCL, _SH_DENYNO,
+                                _S_IREAD | _S_IWRITE);
+        if (temp != -1) {
+            return temp;
+        }
+    }
+    return -1;
+}
+
+// Writes the table whole into a temporary file and renames it over the
 // score file, so that at every moment the folder holds either the old table
-// or the new one. A stale temporary file is removed first: one left
-// read-only would otherwise refuse the rewrite.
+// or the new one.
 ReplaceOutcome ReplaceByTempFile(HighScoreRecord table[HIGH_SCORE_ROWS]) {
-    std::remove(SCORE_TEMP_NAME);
-    const int temp =
-        _sopen(SCORE_TEMP_NAME, _O_RDWR | _O_CREAT | _O_TRUNC, _SH_DENYNO, _S_IREAD | _S_IWRITE);
+    char tempName[TEMP_NAME_SIZE];
+    const int temp = CreateTempFile(tempName);
     if (temp == -1) {
         return NOT_REPLACED;
     }
@@ -86,13 +108,16 @@ ReplaceOutcome ReplaceByTempFile(HighScoreRecord table[HIGH_SCORE_ROWS]) {
         return STOPPED;
     }
     if (whole && step == SCORE_REWRITE_GO_ON &&
-        MoveFileExA(SCORE_TEMP_NAME, SCORE_FILE_NAME,
+        MoveFileExA(tempName, SCORE_FILE_NAME,
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return REPLACED;
     }
-    std::remove(SCORE_TEMP_NAME);
+    std::remove(tempName);
     return NOT_REPLACED;
 }
+
+// The handle whose lock is held, -1 when none is.
+int lockFile = -1;
 
 }  // namespace
 
@@ -158,6 +183,36 @@ void WriteScoreTable(HighScoreRecord table[HIGH_SCORE_ROWS]) {
     MakeScoreFileWritable();
     for (int row = 0; row < HIGH_SCORE_ROWS; ++row) {
         _write(scoreFile, table[row], HIGH_SCORE_RECORD_SIZE);
+    }
+}
+
+// The lock is on a file of its own, never on the score file: the rewrite
+// puts a new file in the score file's place, so a lock on the old one would
+// keep out nobody who opens the new one, and on Windows a handle kept open
+// on the score file would stop the rename. One byte is locked, beyond the
+// end of the always empty file. A lock that cannot be had (the run-time
+// library gives up after about ten seconds, or the file cannot be opened)
+// does not stop the rewrite: writing the score unguarded beats dropping it.
+void LockScoreTable() {
+    UnlockScoreTable();
+    lockFile = _sopen(SCORE_LOCK_NAME, _O_RDWR | _O_CREAT | _O_BINARY, _SH_DENYNO,
+                      _S_IREAD | _S_IWRITE);
+    if (lockFile == -1) {
+        return;
+    }
+    if (_lseek(lockFile, 0, SEEK_SET) != 0 || _locking(lockFile, _LK_LOCK, 1) != 0) {
+        _close(lockFile);
+        lockFile = -1;
+    }
+}
+
+void UnlockScoreTable() {
+    if (lockFile != -1) {
+        // Windows asks for the unlock before the close.
+        _lseek(lockFile, 0, SEEK_SET);
+        _locking(lockFile, _LK_UNLCK, 1);
+        _close(lockFile);
+        lockFile = -1;
     }
 }
 

@@ -17,6 +17,13 @@ void OpenScoreFile();
 void ReadScoreTable(HighScoreRecord table[HIGH_SCORE_ROWS]);
 void WriteScoreTable(HighScoreRecord table[HIGH_SCORE_ROWS]);
 
+// Held from reading the table again after the name dialog to the end of its
+// rewrite, so that two games in one folder never write at once and neither
+// drops the row the other has just added. Never held while a dialog is open.
+// Waits while another game holds it.
+void LockScoreTable();
+void UnlockScoreTable();
+
 // One row's display text for the High Scores lists: the row's first 20 bytes
 // without their zero bytes, read exactly as ReadScoreTable reads the row.
 // Row 0 begins a pass; the caller sets the position to 0 before it and

@@ -7,6 +7,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <climits>
@@ -138,7 +139,11 @@ int _sopen(const char* fileName, int openFlag, int shareFlag, ...) {
     int fd = -1;
     bool created = false;
     const bool mustCreate = (openFlag & _O_CREAT) && (openFlag & _O_EXCL);
-    for (;;) {
+    // A link to nowhere neither opens nor can be created (O_EXCL never
+    // follows a link), whoever else is at work: after a few rounds the name
+    // is refused rather than tried for ever, and the link's target is never
+    // made.
+    for (int round = 0;; ++round) {
         if (!mustCreate) {
             fd = ::open(fileName, flags);
             if (fd >= 0 || errno != ENOENT || !(openFlag & _O_CREAT)) {
@@ -154,7 +159,7 @@ int _sopen(const char* fileName, int openFlag, int shareFlag, ...) {
             created = true;
             break;
         }
-        if (errno != EEXIST || mustCreate) {
+        if (errno != EEXIST || mustCreate || round == 8) {
             break;
         }
         // Someone else created it between the two opens: take theirs.
@@ -365,3 +370,52 @@ int _chmod(const char* fileName, int permissionMode) {
     }
     return ::chmod(fileName, mode) == 0 ? 0 : -1;
 }
+
+// Open file description locks: byte ranges like those of Windows, owned by
+// the handle rather than by the process, so a second handle of the same
+// process is kept out and closing some other handle of the file does not
+// drop the lock, as it would drop a classic POSIX record lock.
+int _locking(int fd, int mode, long byteCount) {
+    if (StateOf(fd) == nullptr || byteCount < 0 || mode < _LK_UNLCK || mode > _LK_NBRLCK) {
+        errno = EINVAL;
+        return -1;
+    }
+    // A zero length would mean "to the end of all files" to fcntl.
+    if (byteCount == 0) {
+        return 0;
+    }
+    const off_t start = ::lseek(fd, 0, SEEK_CUR);
+    if (start < 0) {
+        return -1;
+    }
+    struct flock range {};
+    range.l_type = mode == _LK_UNLCK ? F_UNLCK : F_WRLCK;
+    range.l_whence = SEEK_SET;
+    range.l_start = start;
+    range.l_len = byteCount;
+    const bool retry = mode == _LK_LOCK || mode == _LK_RLCK;
+    for (int attempt = 1;; ++attempt) {
+        if (::fcntl(fd, F_OFD_SETLK, &range) == 0) {
+            return 0;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EACCES && errno != EAGAIN) {
+            return -1;
+        }
+        if (!retry) {
+            errno = EACCES;
+            return -1;
+        }
+        if (attempt == 10) {
+            errno = EDEADLOCK;
+            return -1;
+        }
+        struct timespec second {1, 0};
+        while (::nanosleep(&second, &second) != 0 && errno == EINTR) {
+        }
+    }
+}
+
+int _getpid() { return static_cast<int>(::getpid()); }

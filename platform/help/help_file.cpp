@@ -1,12 +1,14 @@
 #include "platform/help/help_file.h"
 
 #include <string_view>
+#include <unordered_set>
 
 #include "platform/kernel/ascii_text.h"
 
 namespace {
 
 using ascii::IsBlank;
+using ascii::Lowered;
 using ascii::Trim;
 
 bool IsIdChar(char c) {
@@ -93,7 +95,7 @@ private:
             Problem("@topic needs an id of letters, digits, '-' or '_'");
             return;
         }
-        if (FindHelpTopic(file_, std::string(id))) {
+        if (!ids_.insert(Lowered(id)).second) {
             Problem("topic id used before: " + std::string(id));
             return;
         }
@@ -138,7 +140,7 @@ private:
             for (HelpBlock& block : topic.blocks) {
                 if (block.kind == HelpBlockKind::Link) {
                     const int line = linkLines_[next++];
-                    if (!FindHelpTopic(file_, block.text)) {
+                    if (ids_.count(Lowered(block.text)) == 0) {
                         file_.problems.push_back({line, "link to no topic: " + block.text});
                         continue;
                     }
@@ -155,6 +157,9 @@ private:
     bool skipping_ = false;       // a problem for homeless text is noted once
     int lineNumber_ = 0;
     std::vector<int> linkLines_;  // line of each link, in file order
+    // Every topic's id in lower case, so that a file of many topics and
+    // links reads in time in proportion to its size.
+    std::unordered_set<std::string> ids_;
 };
 
 }  // namespace

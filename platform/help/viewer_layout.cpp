@@ -1,5 +1,9 @@
 #include "platform/help/viewer_layout.h"
 
+#include <unordered_map>
+
+#include "platform/kernel/ascii_text.h"
+
 namespace {
 
 int Measure(const HelpTextMeasure& measure, const std::string& text, size_t from, size_t to) {
@@ -20,31 +24,25 @@ int GapBefore(HelpBlockKind previous, HelpBlockKind next, int lineHeight) {
 std::vector<std::string> WrapHelpText(const std::string& text, int width,
                                       const HelpTextMeasure& measure) {
     std::vector<std::string> lines;
-    size_t start = 0;
     const size_t size = text.size();
+    size_t start = 0;
     while (start < size && text[start] == ' ') ++start;
     while (start < size) {
-        // The longest run of whole words that fits.
-        size_t end = start;
-        size_t fitEnd = start;
-        while (end < size) {
-            size_t wordEnd = end;
-            while (wordEnd < size && text[wordEnd] == ' ') ++wordEnd;
-            if (wordEnd == size) break;  // only blanks left
-            while (wordEnd < size && text[wordEnd] != ' ') ++wordEnd;
-            if (Measure(measure, text, start, wordEnd) > width) break;
-            fitEnd = wordEnd;
-            end = wordEnd;
+        // The longest run of whole words that fits. Widths add up, so the
+        // line is measured a byte at a time and only until it overflows:
+        // a long word is never measured whole, once per line it fills.
+        size_t fitEnd = start;  // the end of the last word that fits
+        size_t at = start;      // text[start, at) fits
+        int used = 0;
+        while (at < size) {
+            used += Measure(measure, text, at, at + 1);
+            if (used > width) break;
+            ++at;
+            if (text[at - 1] != ' ' && (at == size || text[at] == ' ')) fitEnd = at;
         }
-        if (fitEnd == start) {
-            // Not even the first word fits: break it where it overflows,
-            // keeping at least one character so the loop moves on.
-            size_t cut = start + 1;
-            while (cut < size && text[cut] != ' ' &&
-                   Measure(measure, text, start, cut + 1) <= width)
-                ++cut;
-            fitEnd = cut;
-        }
+        // Not even the first word fits: break it where it overflows,
+        // keeping at least one character so the loop moves on.
+        if (fitEnd == start) fitEnd = at > start ? at : start + 1;
         lines.push_back(text.substr(start, fitEnd - start));
         start = fitEnd;
         while (start < size && text[start] == ' ') ++start;
@@ -67,6 +65,15 @@ HelpPageLayout LayoutHelpTopic(const HelpFile& file, const HelpTopic& topic, int
         y += lineHeight;
     }
 
+    // Links show their topics' titles, found through an index made once for
+    // the page, so a page of many links costs no more than its size.
+    std::unordered_map<std::string, const HelpTopic*> topics;
+    for (const HelpBlock& block : topic.blocks) {
+        if (block.kind != HelpBlockKind::Link) continue;
+        for (const HelpTopic& each : file.topics) topics.emplace(ascii::Lowered(each.id), &each);
+        break;
+    }
+
     bool first = true;
     HelpBlockKind previous = HelpBlockKind::Paragraph;
     for (const HelpBlock& block : topic.blocks) {
@@ -82,8 +89,9 @@ HelpPageLayout LayoutHelpTopic(const HelpFile& file, const HelpTopic& topic, int
                 y += lineHeight;
                 break;
             case HelpBlockKind::Link: {
-                const HelpTopic* target = FindHelpTopic(file, block.text);
-                const std::string& label = target ? target->title : block.text;
+                const auto target = topics.find(ascii::Lowered(block.text));
+                const std::string& label =
+                    target != topics.end() ? target->second->title : block.text;
                 for (const std::string& line : WrapHelpText(label, textWidth, measure)) {
                     layout.runs.push_back({HelpRunKind::Link, kHelpMargin, y,
                                            measure(line.c_str(), static_cast<int>(line.size())),

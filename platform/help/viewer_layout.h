@@ -8,7 +8,9 @@
 
 #include "platform/help/help_file.h"
 
-// Width in pixels of `length` bytes of text.
+// Width in pixels of `length` bytes of text. Widths add up: a text is as
+// wide as its bytes one by one (the viewer's font has no kerning), which lets
+// wrapping measure a line a byte at a time.
 typedef std::function<int(const char* text, int length)> HelpTextMeasure;
 
 // The lines of `text`, each no wider than `width`, broken at spaces (which

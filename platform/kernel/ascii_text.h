@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace ascii {
@@ -17,6 +18,14 @@ inline std::string_view Trim(std::string_view s) {
 }
 
 inline char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The name with its ASCII letters in lower case: a key under which names
+// that are the same name (below) are found as one.
+inline std::string Lowered(std::string_view name) {
+    std::string lowered(name);
+    for (char& c : lowered) c = Lower(c);
+    return lowered;
+}
 
 // Equal but for the case of ASCII letters, as Windows matches names.
 inline bool SameName(std::string_view a, std::string_view b) {

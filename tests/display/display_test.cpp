@@ -160,17 +160,40 @@ TEST_F(DisplayTest, LossWhileDrawingRestoresRedrawsAndCarriesOn) {
     EXPECT_EQ(*(present + 1), "blt back (180,0,210,40) <- sheet (225,65,328,170)");
 }
 
-TEST_F(DisplayTest, ASurfaceThatStaysLostStillLetsDrawingReturn) {
-    CreateAll();
-    FakeSurface* primary = fake.Surface("primary");
-    primary->lost = true;
-    primary->restoreResult = DDERR_SURFACELOST;
-    fake.Surface("back")->lost = true;
-    DrawBoard();
-    PresentBackBuffer();
-    // Bounded: one nested pass per loss, so the call returns with a finite log.
-    EXPECT_GT(Count(fake.log, "restore primary"), 0);
-    EXPECT_LT(fake.log.size(), 200000u);
+// Whatever the surfaces do, one paint is at most two passes of 200 cells and
+// a present each: a pass stops at a restore that fails, a nested pass at its
+// first loss and the pass around it with it, and a pass restores only once.
+TEST_F(DisplayTest, OnePaintCostsAtMostTwoPassesWhateverTheSurfacesDo) {
+    const struct {
+        const char* what;
+        const char* surface;
+        bool lostForGood;    // lost from the start, and at every blit after a restore
+        int loseAfter;       // blits before a first loss; -1 none
+        int loseEvery;       // a loss at every this many blits; 0 none
+        HRESULT restore;
+        int blits;           // cells and presents of the whole paint
+    } cases[] = {
+        {"restore fails", "back", true, -1, 0, DDERR_SURFACELOST, 1},
+        {"screen never restores", "primary", true, -1, 0, DDERR_SURFACELOST, 201},
+        {"back buffer lost again at once", "back", true, -1, 0, DD_OK, 2},
+        {"screen lost again at once", "primary", true, -1, 0, DD_OK, 2 * 201},
+        {"sheet lost until restored", "sheet", true, -1, 0, DD_OK, 1 + 201 + 200},
+        {"lost again inside the nested pass", "back", false, -1, 150, DD_OK, 300},
+        {"lost again after the nested pass", "back", false, 5, 210, DD_OK, 6 + 201 + 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetFakeWorld();
+        CreateAll();
+        FakeSurface* surface = fake.Surface(c.surface);
+        surface->restoreResult = c.restore;
+        surface->lost = c.lostForGood;
+        surface->loseEvery = c.lostForGood ? 1 : c.loseEvery;
+        surface->loseAfterBlits = c.loseAfter;
+        DrawBoard();
+        EXPECT_EQ(Count(fake.log, "blt "), c.blits);
+        EXPECT_LE(Count(fake.log, "blt "), 2 * 201);
+    }
 }
 
 TEST_F(DisplayTest, LostScreenOnPresentRestoresAndRedrawsOnce) {

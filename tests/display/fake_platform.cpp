@@ -161,6 +161,7 @@ HRESULT FakeSurface::Blt(LPRECT dest, LPDIRECTDRAWSURFACE source, LPRECT sourceR
         lost = true;
     }
     if (loseAfterBlits >= 0) loseAfterBlits--;
+    if (loseEvery > 0 && ++blits % loseEvery == 0) lost = true;
     auto* src = dynamic_cast<FakeSurface*>(source);
     if (lost || (src != nullptr && src->lost)) return DDERR_SURFACELOST;
     return DD_OK;

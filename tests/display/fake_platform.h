@@ -15,6 +15,9 @@ struct FakeSurface final : IDirectDrawSurface {
     int references = 1;
     // Blits that still succeed before this surface reports a loss; -1 never.
     int loseAfterBlits = -1;
+    // Every this many blits the surface reports a loss again; 0 never.
+    int loseEvery = 0;
+    int blits = 0;
     bool lost = false;
     HRESULT restoreResult = DD_OK;
     DWORD width = 0;

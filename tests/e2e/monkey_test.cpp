@@ -37,10 +37,20 @@ namespace pt = platform_testing;
 
 namespace {
 
-const int ACTIONS_PER_SEED = 3000;
+// MONKEY_ACTIONS=N runs N actions per seed instead (scripts/soak.sh does,
+// for a long run); the removals grow in proportion.
+int ActionsPerSeed() {
+    static const int actions = [] {
+        const char* set = std::getenv("MONKEY_ACTIONS");
+        const int n = set != nullptr ? std::atoi(set) : 0;
+        return n > 0 ? n : 3000;
+    }();
+    return actions;
+}
+const int ACTIONS_PER_SEED = ActionsPerSeed();
 // Removals are what costs time (five frame waits each); the mix below
-// keeps them near this many per seed.
-const int REMOVAL_BUDGET = 75;
+// keeps them near one in forty actions.
+const int REMOVAL_BUDGET = ACTIONS_PER_SEED / 40;
 // Reading the screen pixel by pixel is slow in the sanitizer build: the
 // monkey looks at every second pixel across and down.
 const int PIXEL_STEP = 2;

@@ -1,8 +1,12 @@
 #include "scores/high_scores.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,6 +34,8 @@ struct Script {
     bool dialogsFail = false;  // DialogBoxParamA cannot show anything
     std::string title;
     std::vector<std::string> names, scores;
+    // Runs while the name dialog is open, before its key is pressed.
+    std::function<void()> nameDialogOpen;
 };
 Script script;
 
@@ -53,6 +59,7 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGP
     if (script.dialogsFail) return -1;
     HWND dialog = id == 107 ? nameDialog : tableDialog;
     proc(dialog, WM_INITDIALOG, 0, 0);
+    if (id == 107 && script.nameDialogOpen) script.nameDialogOpen();
     proc(dialog, WM_COMMAND, id == 107 ? script.key : IDOK, 0);
     return 0;
 }
@@ -199,9 +206,13 @@ std::string TableOf(const std::vector<long>& points) {
 TEST_F(HighScores, AScoreThatQualifiesNowhereLeavesEverythingAlone) {
     const std::string table = TableOf({900, 800, 700, 600, 500, 400, 300, 200, 100, 50});
     test_files::WriteBytes(NAME, table);
+    // A table shown empty at start (the file was unusable then) shows as
+    // the file has it from the first game's end on, entry or not.
+    scoreFileFresh = 1;
     EndGame(50, false, "Nobody");
     EXPECT_TRUE(script.log.empty());
     EXPECT_EQ(test_files::ReadBytes(NAME), table);
+    EXPECT_EQ(scoreFileFresh, 0);
 
     // A blank table never takes a score of 0.
     std::filesystem::remove(NAME);
@@ -289,6 +300,238 @@ TEST_F(HighScores, HugeScoreTextsInTheFileDoNotOverflow) {
     // Ten nines count as the largest score there is, so the new one goes below.
     EndGame(999999999, false, "Max");
     EXPECT_EQ(test_files::ReadBytes(NAME).substr(21, 21), Row("Max       ", 999999999));
+}
+
+// The score field is read as the run-time library's atoi reads it: blanks
+// and tabs skipped, one sign, digits up to the first non-digit. Each field
+// sits in row 0 above rows far below any score; a score one above its value
+// goes above it, and its very value goes below it.
+TEST_F(HighScores, TheScoreFieldIsReadAsAtoiReadsIt) {
+    const struct {
+        const char* field;  // bytes 10 to 19
+        long value;
+    } cases[] = {
+        {" +1030", 1030}, {"\t\t  1026z", 1026}, {"abc  2000", 0},
+        {"    -1500", -1500}, {"  12ab900", 12}, {"+-5", 0},
+    };
+    const std::string low = Row("Low       ", 0).replace(10, 10, "-999999999");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        std::string first = "First     " + std::string(c.field);
+        first.resize(20, ' ');
+        first += '\0';
+        std::string table = first;
+        for (int i = 0; i < 9; i++) table += low;
+
+        test_files::WriteBytes(NAME, table);
+        EndGame(static_cast<int>(c.value + 1), false, "Above");
+        std::string file = test_files::ReadBytes(NAME);
+        EXPECT_EQ(file.substr(0, 21), Row("Above     ", c.value + 1));
+        EXPECT_EQ(file.substr(21, 21), first);
+
+        test_files::WriteBytes(NAME, table);
+        EndGame(static_cast<int>(c.value), false, "Equal");
+        file = test_files::ReadBytes(NAME);
+        EXPECT_EQ(file.substr(0, 21), first);
+        EXPECT_EQ(file.substr(21, 21), Row("Equal     ", c.value));
+    }
+}
+
+// Rows read from the file and moved down by an entry go back as the text
+// mode of the rewrite writes them: an LF in a row becomes CR LF on the disk,
+// so the file is a byte longer than the 210 of the table.
+TEST_F(HighScores, AnLfInACarriedOverRowIsWrittenBackAsCrLf) {
+    std::string table = TableOf({900, 800, 700, 600, 500, 400, 300, 200, 100});
+    std::string bo = Row("Bo\nb      ", 50);
+    table.insert(21 * 2, bo);  // row 2 of ten: 700 moves to row 3
+    table.resize(210);
+    test_files::WriteBytes(NAME, table);
+    EndGame(1000, false, "Top");
+    const std::string file = test_files::ReadBytes(NAME);
+    ASSERT_EQ(file.size(), 211u);
+    EXPECT_EQ(file.substr(0, 21), Row("Top       ", 1000));
+    EXPECT_EQ(file.substr(21 * 3, 22), Row("Bo\r\nb      ", 50));
+    EXPECT_EQ(file.substr(21 * 4 + 1), table.substr(21 * 3, 21 * 6));
+}
+
+// A row is moved as a string: a zero byte inside it ends the copy, and the
+// row it lands on keeps its own bytes after the zero.
+TEST_F(HighScores, ARowWithAZeroByteMovesOnlyUpToTheZero) {
+    const std::string zeroed = "Ab\0cdefghi       700\0"s;
+    ASSERT_EQ(zeroed.size(), 21u);
+    const std::string table = TableOf({900}) + zeroed + TableOf({600, 500, 400, 300, 200, 100, 50, 40});
+    test_files::WriteBytes(NAME, table);
+    EndGame(950, false, "Top");
+    const std::string file = test_files::ReadBytes(NAME);
+    ASSERT_EQ(file.size(), 210u);
+    EXPECT_EQ(file.substr(0, 21), Row("Top       ", 950));
+    EXPECT_EQ(file.substr(21, 21), TableOf({900}));
+    // Row 2 holds "Ab", its zero, and then what it held before: the rest of
+    // the 600 row that moved on to row 3.
+    EXPECT_EQ(file.substr(42, 21), "Ab\0"s + table.substr(42 + 3, 18));
+    EXPECT_EQ(file.substr(63), table.substr(42, 21 * 7));
+}
+
+// The lock file is only ever opened and locked, never written: a link
+// planted at its name, to a file or to nowhere, changes nothing it leads
+// to, and the score is saved all the same.
+TEST_F(HighScores, ALinkPlantedAtTheLockNameLeavesItsTargetUntouched) {
+    for (bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "to nowhere" : "to a file");
+        std::filesystem::remove_all("targets");
+        std::filesystem::create_directory("targets");
+        if (!dangling) test_files::WriteBytes("targets/victim", "victim's data");
+        std::filesystem::remove("TUMBLA.HSC.lck");
+        std::filesystem::create_symlink("targets/victim", "TUMBLA.HSC.lck");
+        std::filesystem::remove(NAME);
+        EndGame(1000, false, "Ann");
+        EXPECT_EQ(test_files::ReadBytes(NAME).substr(0, 21), Row("Ann       ", 1000));
+        if (dangling) {
+            EXPECT_FALSE(std::filesystem::exists("targets/victim"));
+        } else {
+            EXPECT_EQ(test_files::ReadBytes("targets/victim"), "victim's data");
+        }
+    }
+}
+
+// ---- Two games in one folder ------------------------------------------------
+
+// A game in a process of its own that ends with `points`. It says on a pipe
+// when its name dialog is open and waits there for a word from the test; it
+// exits with 0 when it went on to show the High Scores dialog.
+struct OtherGame {
+    pid_t pid = -1;
+    int go = -1;      // the test writes a byte here to press OK
+    bool named = false;  // its score qualified: the name dialog opened
+
+    void Press() { ASSERT_EQ(write(go, "k", 1), 1); }
+    int Finish() {
+        int status = 0;
+        EXPECT_EQ(waitpid(pid, &status, 0), pid);
+        close(go);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+    }
+};
+
+OtherGame StartGame(int points, const char* name) {
+    int go[2], open[2];
+    EXPECT_EQ(pipe(go), 0);
+    EXPECT_EQ(pipe(open), 0);
+    OtherGame game;
+    game.pid = fork();
+    if (game.pid == 0) {
+        close(go[1]);
+        close(open[0]);
+        script = Script();
+        script.typed = name;
+        script.nameDialogOpen = [&] {
+            char byte;
+            if (write(open[1], "o", 1) != 1 || read(go[0], &byte, 1) != 1) _exit(101);
+        };
+        gameState.points = points;
+        gameState.tilesRemain = 1;
+        RecordHighScore();
+        const bool shown = std::count(script.log.begin(), script.log.end(), "dialog 108") == 1;
+        _exit(shown ? 0 : 102);
+    }
+    close(go[0]);
+    close(open[1]);
+    game.go = go[1];
+    char byte = 0;
+    game.named = read(open[0], &byte, 1) == 1 && byte == 'o';
+    close(open[0]);
+    return game;
+}
+
+// The table with one more row placed by the insertion rule: below every
+// row scoring as much or more, the last row falling out.
+std::string Inserted(const std::string& table, const std::string& row, long points) {
+    for (int i = 0; i < 10; i++) {
+        if (std::atol(table.c_str() + 21 * i + 10) < points) {
+            return (table.substr(0, 21 * i) + row + table.substr(21 * i)).substr(0, 210);
+        }
+    }
+    return table;
+}
+
+// Both games end and read the table; both name dialogs are open; one is
+// closed and writes; then the other. Whichever goes first, both rows end in
+// the table, placed by the insertion rule in the order they were written,
+// and a score that no longer qualifies when its dialog closes is left out,
+// its game still showing the table.
+TEST_F(HighScores, TwoGamesInOneFolderLoseNoRow) {
+    const std::string base = TableOf({900, 800, 700, 600, 500, 400, 300, 200, 100, 50});
+    const struct {
+        const char* what;
+        int ann, bob;
+        bool annFirst;
+        std::vector<std::string> rows;  // expected names of the new rows, top down
+    } cases[] = {
+        {"Ann closes first", 650, 150, true, {"Ann", "Bob"}},
+        {"Bob closes first", 650, 150, false, {"Ann", "Bob"}},
+        {"equal scores, Ann first", 650, 650, true, {"Ann", "Bob"}},
+        {"equal scores, Bob first", 650, 650, false, {"Bob", "Ann"}},
+        {"Bob no longer qualifies", 60, 55, true, {"Ann"}},
+        {"Bob's row pushed out by Ann's", 60, 55, false, {"Ann"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_files::WriteBytes(NAME, base);
+        OtherGame ann = StartGame(c.ann, "Ann");
+        OtherGame bob = StartGame(c.bob, "Bob");
+        ASSERT_TRUE(ann.named && bob.named);
+        OtherGame& first = c.annFirst ? ann : bob;
+        OtherGame& second = c.annFirst ? bob : ann;
+        first.Press();
+        EXPECT_EQ(first.Finish(), 0);
+        second.Press();
+        EXPECT_EQ(second.Finish(), 0);
+
+        const std::string annRow = Row("Ann       ", c.ann), bobRow = Row("Bob       ", c.bob);
+        const std::string expected =
+            c.annFirst ? Inserted(Inserted(base, annRow, c.ann), bobRow, c.bob)
+                       : Inserted(Inserted(base, bobRow, c.bob), annRow, c.ann);
+        const std::string file = test_files::ReadBytes(NAME);
+        EXPECT_EQ(file, expected);
+        std::vector<std::string> added;
+        for (int i = 0; i < 10; i++) {
+            const std::string name = file.substr(21 * i, 3);
+            if (name == "Ann" || name == "Bob") added.push_back(name);
+        }
+        EXPECT_EQ(added, c.rows);
+    }
+}
+
+// The lock is held only from the second reading to the end of the rewrite:
+// never while a name dialog is open; and while it is held, a game whose
+// dialog closes waits for it and then adds its row to what it finds.
+TEST_F(HighScores, AGameWaitsForTheLockAndNeverHoldsItWithADialogOpen) {
+    const std::string base = TableOf({900, 800, 700, 600, 500, 400, 300, 200, 100, 50});
+    test_files::WriteBytes(NAME, base);
+    OtherGame ann = StartGame(650, "Ann");
+    OtherGame bob = StartGame(150, "Bob");
+    ASSERT_TRUE(ann.named && bob.named);
+
+    // Both dialogs open: the lock is free, and this test takes it.
+    const int lock = _sopen("TUMBLA.HSC.lck", _O_RDWR | _O_CREAT, _SH_DENYNO, _S_IREAD | _S_IWRITE);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(_lseek(lock, 0, SEEK_SET), 0);
+    ASSERT_EQ(_locking(lock, _LK_NBLCK, 1), 0);
+
+    ann.Press();
+    bob.Press();
+    usleep(300 * 1000);
+    EXPECT_EQ(test_files::ReadBytes(NAME), base) << "written without the lock";
+    int status = 0;
+    EXPECT_EQ(waitpid(ann.pid, &status, WNOHANG), 0);
+    EXPECT_EQ(waitpid(bob.pid, &status, WNOHANG), 0);
+
+    _close(lock);
+    EXPECT_EQ(ann.Finish(), 0);
+    EXPECT_EQ(bob.Finish(), 0);
+    const std::string file = test_files::ReadBytes(NAME);
+    EXPECT_EQ(file.substr(21 * 3, 21), Row("Ann       ", 650));
+    EXPECT_EQ(file.substr(21 * 9, 21), Row("Bob       ", 150));
 }
 
 }  // namespace

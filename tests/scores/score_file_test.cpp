@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +24,26 @@ namespace {
 using namespace std::string_literals;
 
 const char* const NAME = "TUMBLA.HSC";
-const char* const TEMP = "TUMBLA.HSC.tmp";
+const char* const LOCK = "TUMBLA.HSC.lck";
+// The rewrite tries this many names of its own for the temporary file.
+const int TEMP_TRIES = 10;
+
+// The temporary file's name on a try of this process's rewrite.
+std::string TempName(int attempt) {
+    return std::string(NAME) + "." + std::to_string(getpid()) + "." + std::to_string(attempt) +
+           ".tmp";
+}
+
+// Whatever the folder holds beside the score file and the lock file.
+std::vector<std::string> Leftovers() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        const std::string name = entry.path().filename().string();
+        if (name != NAME && name != LOCK) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 const std::string BLANK_ROW = std::string(20, ' ') + '\0';
 
@@ -35,10 +55,9 @@ protected:
         home = std::filesystem::current_path();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         const auto folder = home / (std::string(info->test_suite_name()) + "." + info->name());
+        std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         std::filesystem::current_path(folder);
-        std::filesystem::remove(NAME);
-        std::filesystem::remove_all(TEMP);
         scoreFile = -1;
         scoreFileFresh = 0;
         scoreRewriteHook = nullptr;
@@ -153,7 +172,6 @@ TEST_F(ScoreFile, AFileThatCannotBeCreatedReadsBlankAndSavesNothing) {
     WriteScoreTable(rows);
     EXPECT_EQ(scoreFile, -1);
     EXPECT_EQ(_access(NAME, 0), -1);
-    EXPECT_EQ(_access(TEMP, 0), -1);
 }
 
 struct ReadCase {
@@ -293,7 +311,7 @@ TEST_F(ScoreFile, TheFirstEntryRewritesTheFileAs210Bytes) {
         "\x33\x34\x00\x00"s;
     // The 399 bytes of the start-up file are gone too.
     EXPECT_EQ(test_files::ReadBytes(NAME), row0 + Repeat(BLANK_ROW, 9));
-    EXPECT_EQ(_access(TEMP, 0), -1);
+    EXPECT_EQ(Leftovers(), std::vector<std::string>());
     EXPECT_TRUE(OwnerMayWrite(NAME));
 
     ASSERT_NE(scoreFile, -1);
@@ -333,39 +351,42 @@ TEST_F(Rewrite, AProgramKilledBeforeTheRenameKeepsTheOldTable) {
     scoreRewriteHook = [] { return SCORE_REWRITE_STOP_AS_IF_KILLED; };
     WriteScoreTable(table);
     EXPECT_EQ(test_files::ReadBytes(NAME), oldFile);
-    // What was written so far sits beside it, whole, and the next rewrite
-    // is not troubled by it.
-    EXPECT_EQ(test_files::ReadBytes(TEMP), newFile);
+    // What was written so far sits beside it, whole, under a name of its
+    // own; the next rewrite passes it over and leaves it be.
+    ASSERT_EQ(Leftovers(), std::vector<std::string>{TempName(0)});
+    EXPECT_EQ(test_files::ReadBytes(TempName(0)), newFile);
 
     scoreRewriteHook = nullptr;
     OpenScoreFile();
     WriteScoreTable(table);
     EXPECT_EQ(test_files::ReadBytes(NAME), newFile);
-    EXPECT_EQ(_access(TEMP, 0), -1);
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{TempName(0)});
+    EXPECT_EQ(test_files::ReadBytes(TempName(0)), newFile);
 }
 
 TEST_F(Rewrite, AFailedRenameFallsBackToWritingInPlace) {
     scoreRewriteHook = [] { return SCORE_REWRITE_FAIL_REPLACE; };
     WriteScoreTable(table);
     EXPECT_EQ(test_files::ReadBytes(NAME), newFile);
-    EXPECT_EQ(_access(TEMP, 0), -1);
+    EXPECT_EQ(Leftovers(), std::vector<std::string>());
     EXPECT_TRUE(OwnerMayWrite(NAME));
     ASSERT_NE(scoreFile, -1);
     EXPECT_EQ(_lseek(scoreFile, 0, SEEK_CUR), 210);
 }
 
-TEST_F(Rewrite, ATempFileThatCannotBeMadeFallsBackToWritingInPlace) {
-    std::filesystem::create_directory(TEMP);
-    test_files::WriteBytes((std::string(TEMP) + "/occupied").c_str(), "x");
+TEST_F(Rewrite, NoNameForATempFileFallsBackToWritingInPlace) {
+    for (int attempt = 0; attempt < TEMP_TRIES; ++attempt) {
+        std::filesystem::create_directory(TempName(attempt));
+    }
     WriteScoreTable(table);
     EXPECT_EQ(test_files::ReadBytes(NAME), newFile);
     ASSERT_NE(scoreFile, -1);
     EXPECT_EQ(_lseek(scoreFile, 0, SEEK_CUR), 210);
 }
 
-TEST_F(Rewrite, AReadOnlyLeftoverTempFileIsNoObstacle) {
-    test_files::WriteBytes(TEMP, "stale");
-    ASSERT_EQ(chmod(TEMP, 0444), 0);
+TEST_F(Rewrite, AReadOnlyLeftoverTempFileIsPassedOverAndKept) {
+    test_files::WriteBytes(TempName(0), "stale");
+    ASSERT_EQ(chmod(TempName(0).c_str(), 0444), 0);
     bool asked = false;
     static bool* seen;
     seen = &asked;
@@ -374,9 +395,100 @@ TEST_F(Rewrite, AReadOnlyLeftoverTempFileIsNoObstacle) {
         return SCORE_REWRITE_GO_ON;
     };
     WriteScoreTable(table);
-    EXPECT_TRUE(asked) << "the rewrite went through the temporary file";
+    EXPECT_TRUE(asked) << "the rewrite went through a temporary file";
     EXPECT_EQ(test_files::ReadBytes(NAME), newFile);
-    EXPECT_EQ(_access(TEMP, 0), -1);
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{TempName(0)});
+    EXPECT_EQ(test_files::ReadBytes(TempName(0)), "stale");
+}
+
+// Anyone who may write to the folder may plant links where the rewrite will
+// look for a temporary name, to have the game cut and write the file they
+// lead to. Planted at every name it may use, or at some, to files or to
+// nowhere: what they lead to stays as it was, and the table is saved.
+TEST_F(Rewrite, LinksPlantedAtTheTempNamesLeaveTheirTargetsUntouched) {
+    const std::filesystem::path targets = std::filesystem::current_path() / "targets";
+    std::filesystem::create_directory(targets);
+    const struct {
+        const char* what;
+        int planted;  // links at the first this many names
+        bool dangling;
+    } cases[] = {{"every name, to files", TEMP_TRIES, false},
+                 {"every name, to nowhere", TEMP_TRIES, true},
+                 {"the first three names", 3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int attempt = 0; attempt < c.planted; ++attempt) {
+            const auto target = targets / ("victim" + std::to_string(attempt));
+            std::filesystem::remove(target);
+            if (!c.dangling) test_files::WriteBytes(target, "victim's data");
+            std::filesystem::remove(TempName(attempt));
+            std::filesystem::create_symlink(target, TempName(attempt));
+        }
+        test_files::WriteBytes(NAME, oldFile);
+        OpenScoreFile();
+        WriteScoreTable(table);
+        EXPECT_EQ(test_files::ReadBytes(NAME), newFile);
+        _close(scoreFile);
+        scoreFile = -1;
+        for (int attempt = 0; attempt < c.planted; ++attempt) {
+            const auto target = targets / ("victim" + std::to_string(attempt));
+            if (c.dangling) {
+                EXPECT_FALSE(std::filesystem::exists(target)) << attempt;
+            } else {
+                EXPECT_EQ(test_files::ReadBytes(target), "victim's data") << attempt;
+            }
+            EXPECT_TRUE(std::filesystem::is_symlink(TempName(attempt))) << attempt;
+            std::filesystem::remove(TempName(attempt));
+        }
+        EXPECT_EQ(Leftovers(), std::vector<std::string>{"targets"});
+    }
+}
+
+// Two games in one folder rewriting at the same moment, each with its own
+// table, over and over: a third looking on sees only whole tables, and the
+// folder ends with the last table one of them wrote.
+TEST_F(ScoreFile, TwoProcessesRewritingAtOnceLeaveOneWholeTable) {
+    const std::string start = Repeat(Entry("Old", "10"), 10);
+    const std::string tables[2] = {Entry("One", "111") + Repeat(Entry("Old", "10"), 9),
+                                   Entry("Two", "222") + Repeat(Entry("Old", "10"), 9)};
+    test_files::WriteBytes(NAME, start);
+    const int ROUNDS = 500;
+    pid_t children[2];
+    for (int which = 0; which < 2; ++which) {
+        children[which] = fork();
+        ASSERT_NE(children[which], -1);
+        if (children[which] == 0) {
+            HighScoreRecord own[HIGH_SCORE_ROWS];
+            std::memcpy(&own[0][0], tables[which].data(), tables[which].size());
+            for (int round = 0; round < ROUNDS; ++round) {
+                OpenScoreFile();
+                WriteScoreTable(own);
+                _close(scoreFile);
+                scoreFile = -1;
+            }
+            _exit(0);
+        }
+    }
+    int looks = 0;
+    int running = 2;
+    while (running > 0) {
+        const std::string now = test_files::ReadBytes(NAME);
+        ASSERT_TRUE(now == start || now == tables[0] || now == tables[1])
+            << "look " << looks << ": " << now.size() << " bytes";
+        ++looks;
+        for (pid_t& child : children) {
+            int status = 0;
+            if (child != 0 && waitpid(child, &status, WNOHANG) == child) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                child = 0;
+                --running;
+            }
+        }
+    }
+    const std::string end = test_files::ReadBytes(NAME);
+    EXPECT_TRUE(end == tables[0] || end == tables[1]);
+    EXPECT_EQ(Leftovers(), std::vector<std::string>());
+    std::printf("looks at the file while both rewrote: %d\n", looks);
 }
 
 // A real kill, at random moments of rewrites that never stop: whatever the
@@ -413,15 +525,18 @@ TEST_F(ScoreFile, AProcessKilledAtAnyMomentOfARewriteLeavesOneWholeTable) {
         const std::string now = test_files::ReadBytes(NAME);
         ASSERT_TRUE(now == first || now == second)
             << "round " << round << ": " << now.size() << " bytes";
-        if (_access(TEMP, 0) == 0) killedEarly++;
+        if (Leftovers().size() > static_cast<size_t>(killedEarly)) killedEarly++;
     }
     // The run above should have met a kill with the temporary file still there.
     std::printf("kills that left the temporary file: %d of %d\n", killedEarly, ROUNDS);
 
+    // Each killed process left at most its one temporary file, and none
+    // of them troubles this one's rewrite.
+    EXPECT_EQ(Leftovers().size(), static_cast<size_t>(killedEarly));
     OpenScoreFile();
     WriteScoreTable(tables[1]);
     EXPECT_EQ(test_files::ReadBytes(NAME), second);
-    EXPECT_EQ(_access(TEMP, 0), -1);
+    EXPECT_EQ(Leftovers().size(), static_cast<size_t>(killedEarly));
 }
 
 // Reads the ten display texts of one pass from position 0 and closes.

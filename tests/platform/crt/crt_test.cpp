@@ -1,6 +1,7 @@
 #include <errno.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -278,6 +279,20 @@ TEST_F(Crt, CreationFollowsTheFlagsAndThePermissionMode) {
     EXPECT_EQ(_close(fd), 0);
 }
 
+// Creating never goes through a link: one to nowhere is refused, without
+// hanging and without making its target; _O_EXCL refuses any link.
+TEST_F(Crt, CreatingNeverFollowsALink) {
+    ASSERT_EQ(symlink("target", "dangling"), 0);
+    for (int flags : {_O_RDWR | _O_CREAT, _O_WRONLY | _O_CREAT | _O_TRUNC,
+                      _O_RDWR | _O_CREAT | _O_EXCL}) {
+        EXPECT_EQ(_sopen("dangling", flags, _SH_DENYNO, _S_IREAD | _S_IWRITE), -1) << flags;
+        EXPECT_FALSE(std::filesystem::exists("target")) << flags;
+    }
+    test_files::WriteBytes("target", "kept");
+    EXPECT_EQ(_sopen("dangling", _O_RDWR | _O_CREAT | _O_EXCL, _SH_DENYNO, _S_IWRITE), -1);
+    EXPECT_EQ(test_files::ReadBytes("target"), "kept");
+}
+
 TEST_F(Crt, TruncAppendAndCommit) {
     test_files::WriteBytes("f.txt", "old text");
     int fd = _sopen("f.txt", _O_RDWR | _O_TRUNC, _SH_DENYNO, 0);
@@ -308,6 +323,83 @@ TEST_F(Crt, ShareModesAreAcceptedAndOthersRefused) {
         EXPECT_EQ(_close(fd), 0);
     }
     EXPECT_EQ(_sopen("f.txt", _O_RDWR, 0x50, 0), -1);
+}
+
+// Far beyond the data, where a lock keeps out other lockers and nothing else.
+const long LOCK_AT = 1L << 20;
+
+int Lock(int fd, int mode, long at = LOCK_AT, long count = 1) {
+    if (_lseek(fd, at, SEEK_SET) != at) return -2;
+    return _locking(fd, mode, count);
+}
+
+TEST_F(Crt, LockingKeepsOtherHandlesOutUntilUnlockedOrClosed) {
+    test_files::WriteBytes("f.lck", "");
+    const int first = _sopen("f.lck", _O_RDWR, _SH_DENYNO);
+    const int second = _sopen("f.lck", _O_RDWR, _SH_DENYNO);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+
+    ASSERT_EQ(Lock(first, _LK_NBLCK), 0);
+    for (int mode : {_LK_NBLCK, _LK_NBRLCK}) {
+        errno = 0;
+        EXPECT_EQ(Lock(second, mode), -1) << mode;
+        EXPECT_EQ(errno, EACCES);
+    }
+    // Only the bytes asked for: the next one is free, a range over both is not.
+    EXPECT_EQ(Lock(second, _LK_NBLCK, LOCK_AT + 1), 0);
+    EXPECT_EQ(Lock(second, _LK_NBLCK, LOCK_AT - 4, 8), -1);
+    // The file's data is not locked: the other handle writes and reads it.
+    EXPECT_EQ(_lseek(second, 0, SEEK_SET), 0);
+    EXPECT_EQ(_write(second, "data", 4), 4);
+
+    // Opening and closing a third handle of the file leaves the lock alone.
+    const int third = _sopen("f.lck", _O_RDWR, _SH_DENYNO);
+    ASSERT_GE(third, 0);
+    EXPECT_EQ(_close(third), 0);
+    EXPECT_EQ(Lock(second, _LK_NBLCK), -1);
+
+    ASSERT_EQ(Lock(first, _LK_UNLCK), 0);
+    EXPECT_EQ(Lock(second, _LK_NBLCK), 0);
+    EXPECT_EQ(Lock(first, _LK_NBLCK), -1);
+    EXPECT_EQ(_close(second), 0);
+    EXPECT_EQ(Lock(first, _LK_NBLCK), 0);
+    EXPECT_EQ(_close(first), 0);
+
+    errno = 0;
+    EXPECT_EQ(_locking(first, _LK_LOCK, 1), -1);
+    EXPECT_EQ(errno, EINVAL);
+}
+
+TEST_F(Crt, LockingAcrossProcessesWaitsForTheHolder) {
+    test_files::WriteBytes("f.lck", "");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        const int fd = _sopen("f.lck", _O_RDWR, _SH_DENYNO);
+        const bool locked = Lock(fd, _LK_NBLCK) == 0;
+        (void)!write(ready[1], locked ? "y" : "n", 1);
+        usleep(1500 * 1000);
+        _exit(0);  // the lock goes with the process
+    }
+    char answer = 0;
+    ASSERT_EQ(read(ready[0], &answer, 1), 1);
+    ASSERT_EQ(answer, 'y');
+
+    const int fd = _sopen("f.lck", _O_RDWR, _SH_DENYNO);
+    ASSERT_GE(fd, 0);
+    errno = 0;
+    EXPECT_EQ(Lock(fd, _LK_NBLCK), -1);
+    EXPECT_EQ(errno, EACCES);
+    // Tried again each second, the lock is had once the holder has gone.
+    EXPECT_EQ(Lock(fd, _LK_LOCK), 0);
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, WNOHANG), child) << "locked while the holder lived";
+    EXPECT_EQ(_close(fd), 0);
+    close(ready[0]);
+    close(ready[1]);
 }
 
 }  // namespace

@@ -55,6 +55,28 @@ TEST(WrapHelpText, NoLineIsWiderThanTheWidthAndNoTextIsLost) {
     }
 }
 
+// Widths add up, so a line is measured a byte at a time up to where it
+// overflows: a word much longer than the line costs a few measurements per
+// byte in all, not the rest of the word again for every line it fills.
+TEST(WrapHelpText, MeasuresEachByteOnlyAFewTimes) {
+    for (const std::string& text :
+         {std::string(20000, 'x'), "ab " + std::string(20000, 'x') + " cd",
+          [] {
+              std::string words;
+              for (int i = 0; i < 4000; ++i) words += "word ";
+              return words;
+          }()}) {
+        long measured = 0;
+        const HelpTextMeasure counting = [&measured](const char*, int length) {
+            measured += length;
+            return 6 * length;
+        };
+        const std::vector<std::string> lines = WrapHelpText(text, 60, counting);
+        EXPECT_GT(lines.size(), 1000u);
+        EXPECT_LE(measured, 2 * static_cast<long>(text.size()) + static_cast<long>(lines.size()));
+    }
+}
+
 HelpFile SampleFile() {
     return ParseHelpFile(
         "@topic start The Start Page\n"
