@@ -63,7 +63,8 @@ int32_t GroupBonus(int32_t tileCount) {
     return 0;
 }
 
-// Busy on purpose: the whole move runs inside one message and fetches none.
+// On purpose: a busy wait. The whole move runs inside one message and
+// fetches none, so nothing can reach the board halfway through a move.
 // The difference is unsigned so a counter that wraps meanwhile still works.
 void HoldFrame() {
     const DWORD start = GetTickCount();
@@ -74,8 +75,9 @@ void HoldFrame() {
 }  // namespace
 
 void OnBoardClick() {
-    // The cursor now, not the message's position: a click that waited in the
-    // queue behind an animation lands where the pointer is when it is handled.
+    // On purpose: the cursor now, not the message's position. A click that
+    // waited in the queue behind an animation lands where the pointer is
+    // when it is handled.
     POINT cursor = {0, 0};
     GetCursorPos(&cursor);
     POINT origin = {0, 0};

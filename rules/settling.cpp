@@ -7,8 +7,9 @@
 #include "scores/high_scores.h"
 #include "shell/handles.h"
 
-// Enough for the longest run of empty columns (19) to close, since a pass
-// only halves a run: 19, 9, 4, 2, 1, 0.
+// On purpose: a fixed number of passes, not "until nothing moves". Enough
+// for the longest run of empty columns (19) to close, since a pass only
+// halves a run: 19, 9, 4, 2, 1, 0.
 #define COLUMN_CLOSING_PASSES 11
 
 namespace {

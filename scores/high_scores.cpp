@@ -57,7 +57,9 @@ int QualifyingRow(HighScoreRecord table[HIGH_SCORE_ROWS], long points) {
 }
 
 // The end-of-game sequence's way to the table: the file made writable,
-// opened and read.
+// opened and read. On purpose: writable, open, writable again; on Windows
+// the first call clears a read-only attribute so the open for writing works,
+// and both builds make the same calls.
 void OpenAndReadScoreTable(HighScoreRecord table[HIGH_SCORE_ROWS]) {
     MakeScoreFileWritable();
     OpenScoreFile();
@@ -145,6 +147,9 @@ void RecordHighScore() {
     ShowHighScores();
 }
 
+// On purpose: entered twice. The menu's (or RecordHighScore's) call runs
+// the dialog; the dialog's WM_INITDIALOG calls again, when its lists exist,
+// and highScoresShowing makes that second call fill them.
 void ShowHighScores() {
     if (highScoresShowing == 0) {
         highScoresShowing = 1;

@@ -14,6 +14,9 @@ ScoreRewriteStep (*scoreRewriteHook)() = nullptr;
 
 namespace {
 
+// On purpose: no folder. The table lives in whatever folder the game runs
+// in, so each folder keeps its own (the menu launcher picks the user's data
+// folder).
 const char SCORE_FILE_NAME[] = "TUMBLA.HSC";
 // The file whose lock keeps two games in one folder from writing the table
 // at once (see LockScoreTable).
@@ -136,6 +139,8 @@ void EnsureScoreFile() {
 
 void MakeScoreFileWritable() { _chmod(SCORE_FILE_NAME, _S_IREAD | _S_IWRITE); }
 
+// On purpose: text mode (no _O_BINARY). Score files are text-mode files:
+// CR LF reads as LF, an LF is written as CR LF, 0x1A ends a read.
 void OpenScoreFile() {
     scoreFile = _sopen(SCORE_FILE_NAME, _O_RDWR | _O_CREAT, _SH_DENYNO, _S_IREAD | _S_IWRITE);
 }
@@ -169,6 +174,8 @@ void WriteScoreTable(HighScoreRecord table[HIGH_SCORE_ROWS]) {
         case STOPPED:
             return;
         case REPLACED:
+            // On purpose: writable, open, writable again, as on every open
+            // of the table for writing.
             MakeScoreFileWritable();
             OpenScoreFile();
             MakeScoreFileWritable();

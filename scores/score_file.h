@@ -6,7 +6,17 @@
 
 typedef char HighScoreRecord[HIGH_SCORE_RECORD_SIZE];
 
-// The run-time file handle while the file is open, -1 after a failed open.
+// The run-time file handle while the file is open, -1 when it is not. Its
+// life across the program:
+//  - EnsureScoreFile (start-up) opens, writes and closes it when it is made;
+//  - the High Scores command (shell/main_window.cpp) opens it, then
+//    ShowHighScores runs the dialog, whose second, nested ShowHighScores
+//    reads the rows (ReadScoreRowText), and closes it when the dialog ends;
+//  - RecordHighScore (scores/high_scores.cpp) opens and reads it and closes
+//    it (for good when the score does not qualify) before the name dialog,
+//    opens and reads it again under the lock,
+//    WriteScoreTable closes it, replaces the file and reopens it, and the
+//    High Scores dialog shown next reads it from the start and closes it.
 extern int scoreFile;
 // 1 while the table should show as empty: no usable file was found at start.
 extern int scoreFileFresh;

@@ -41,4 +41,6 @@ void PlayExplodeSound() {
     }
 }
 
+// On purpose: the applause ignores the Sounds switch, which only silences
+// the explosions; a cleared board is always cheered.
 void PlayApplauseSound() { PlayResourceSound("IDR_APPLAUSE"); }
