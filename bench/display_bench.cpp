@@ -20,7 +20,7 @@
 #include "platform/win32.h"
 #include "resources/resource.h"
 #include "rules/board.h"
-#include "shell/app.h"
+#include "shell/handles.h"
 
 // The display reads these from the rules and the shell; the bench stands in
 // for both.

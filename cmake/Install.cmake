@@ -24,9 +24,10 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-# The shared libraries the binaries link, found by dpkg-shlibdeps; the font
-# is found at run time through fontconfig, so it is named here.
+# The shared libraries the binaries link, found by dpkg-shlibdeps; the fonts
+# are opened at run time, so they are named here: the dialogs' metric-
+# compatible "MS Sans Serif" (fonts-wine), and DejaVu Sans where it is missing.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, fonts-dejavu-core")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

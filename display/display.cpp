@@ -5,7 +5,7 @@
 
 #include "display/sprite_sheet.h"
 #include "rules/board.h"
-#include "shell/app.h"
+#include "shell/handles.h"
 
 LPDIRECTDRAW directDraw = nullptr;
 LPDIRECTDRAWSURFACE primarySurface = nullptr;

@@ -22,7 +22,7 @@ void Check(bool holds) {
 std::string resourceHeader, sampleBitmap, sampleIcon, sampleWave;
 
 void Load(const std::string& path, std::string& contents) {
-    if (!rc::readFileFromDisk(path, contents)) {
+    if (!rc::ReadFileFromDisk(path, contents)) {
         std::fprintf(stderr, "fuzz_rc: cannot read %s\n", path.c_str());
         std::abort();
     }
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     rc::Script script;
     rc::Diagnostic error;
-    if (!rc::parseScript(text, "fuzz.rc", headers, script, error)) {
+    if (!rc::ParseScript(text, "fuzz.rc", headers, script, error)) {
         Check(!error.message.empty() && error.where.line >= 1);
         return 0;
     }
@@ -69,12 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     };
     std::vector<rc::CompiledResource> compiled;
-    if (!rc::compileScript(script, art, compiled, error)) {
+    if (!rc::CompileScript(script, art, compiled, error)) {
         Check(!error.message.empty());
         return 0;
     }
     Check(compiled.size() >= script.resources.size());
-    const std::string table = rc::emitTable(compiled, "fuzz.rc");
+    const std::string table = rc::EmitTable(compiled, "fuzz.rc");
     Check(table.find("resourceTable") != std::string::npos);
     return 0;
 }

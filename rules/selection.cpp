@@ -4,7 +4,7 @@
 #include "platform/win32.h"
 #include "rules/board.h"
 #include "rules/partner.h"
-#include "shell/app.h"
+#include "shell/handles.h"
 #include "shell/sound.h"
 
 #define POINTS_PER_TILE 5

@@ -5,7 +5,7 @@
 #include "rules/board.h"
 #include "rules/partner.h"
 #include "scores/high_scores.h"
-#include "shell/app.h"
+#include "shell/handles.h"
 
 // Enough for the longest run of empty columns (19) to close, since a pass
 // only halves a run: 19, 9, 4, 2, 1, 0.

@@ -7,7 +7,7 @@
 #include "resources/resource.h"
 #include "rules/board.h"
 #include "scores/score_file.h"
-#include "shell/app.h"
+#include "shell/handles.h"
 #include "shell/sound.h"
 
 char playerName[80];

@@ -9,7 +9,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  libsdl2-dev libfreetype-dev libfontconfig-dev fonts-wine fonts-dejavu-core
   libgtest-dev libgmock-dev
 )
 windows_packages=()

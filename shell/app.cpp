@@ -9,16 +9,6 @@
 #include "scores/score_file.h"
 #include "shell/sound.h"
 
-HINSTANCE appInstance = nullptr;
-HWND mainWindow = nullptr;
-
-namespace {
-
-const int BOARD_WIDTH = BOARD_COLUMNS * CELL_WIDTH;
-const int BOARD_HEIGHT = BOARD_ROWS * CELL_HEIGHT;
-
-}  // namespace
-
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     appInstance = instance;
     EnsureScoreFile();
@@ -83,12 +73,4 @@ BOOL DisplayInitFailed(HWND window) {
     MessageBoxA(window, "DirectDraw Init FAILED", "Tumbla", MB_OK);
     DestroyWindow(window);
     return 0;
-}
-
-// The frame, title bar and menu bar around a client area that holds the
-// board exactly.
-void ApplySizeRule(MINMAXINFO* info) {
-    info->ptMinTrackSize.x = BOARD_WIDTH + 2 * GetSystemMetrics(SM_CXDLGFRAME);
-    info->ptMinTrackSize.y = BOARD_HEIGHT + GetSystemMetrics(SM_CYCAPTION) +
-                             2 * GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYMENU);
 }

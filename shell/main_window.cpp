@@ -9,9 +9,10 @@
 #include "shell/app.h"
 #include "shell/sound.h"
 
-void ApplySizeRule(MINMAXINFO* info);
-
 namespace {
+
+const int BOARD_WIDTH = BOARD_COLUMNS * CELL_WIDTH;
+const int BOARD_HEIGHT = BOARD_ROWS * CELL_HEIGHT;
 
 void OpenHelp() { WinHelpA(mainWindow, "TUMBLA.HLP", HELP_INDEX, 0); }
 
@@ -60,6 +61,14 @@ void OnCommand(WPARAM wParam) {
 }
 
 }  // namespace
+
+// The frame, title bar and menu bar around a client area that holds the
+// board exactly.
+void ApplySizeRule(MINMAXINFO* info) {
+    info->ptMinTrackSize.x = BOARD_WIDTH + 2 * GetSystemMetrics(SM_CXDLGFRAME);
+    info->ptMinTrackSize.y = BOARD_HEIGHT + GetSystemMetrics(SM_CYCAPTION) +
+                             2 * GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYMENU);
+}
 
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "resources/resource.h"
-#include "shell/app.h"
+#include "shell/handles.h"
 
 char soundsValue[80];
 

@@ -3,9 +3,11 @@
 // whatever it made that is still alive, as the first DirectDraw did, which is
 // how the game's back buffer and clipper end (they get no Release of their
 // own). Interface pointers handed in are looked up among the live objects
-// before use, so a stale or foreign pointer is refused, not followed.
+// (live_objects.h) before use, so a stale or foreign pointer is refused, not
+// followed.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -51,13 +53,18 @@ public:
     HRESULT STDMETHODCALLTYPE SetCooperativeLevel(HWND window, DWORD flags) override;
 
     void Adopt(Child* child) { children_.push_back(child); }
-    void Disown(Child* child);
+    void Disown(Child* child) {
+        children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
+    }
 
 private:
     ULONG references_ = 1;
     HWND window_ = nullptr;
     std::vector<Child*> children_;
 };
+
+inline Child::Child(DirectDrawObject* owner) : owner_(owner) { owner_->Adopt(this); }
+inline Child::~Child() { owner_->Disown(this); }
 
 class Clipper final : public IDirectDrawClipper, public Child {
 public:
@@ -112,7 +119,10 @@ public:
 
     bool primary() const { return width_ == 0; }
     bool lost() const { return lost_; }
-    void MarkLost();
+    void MarkLost() {
+        lost_ = true;
+        ContentChanging();
+    }
     // Anyone about to change the pixels calls this first, which drops the
     // scaled copies made from the old content.
     void ContentChanging() { ++version_; }
@@ -122,7 +132,10 @@ public:
     Clipper* clipper() const { return clipper_; }
     Palette* palette() const { return palette_; }
     // Called when an attached clipper or palette is destroyed under us.
-    void Forget(const Child* child);
+    void Forget(const Child* child) {
+        if (clipper_ != nullptr && static_cast<const Child*>(clipper_) == child) clipper_ = nullptr;
+        if (palette_ != nullptr && static_cast<const Child*>(palette_) == child) palette_ = nullptr;
+    }
 
 private:
     // Copies the region of from onto the target, scaled to the target
@@ -147,19 +160,3 @@ private:
     Palette* palette_ = nullptr;
     ScaledCopyCache scaledCopies_;
 };
-
-// The live objects of each kind; null for anything that is not one.
-Surface* FindSurface(IDirectDrawSurface* surface);
-Clipper* FindClipper(IDirectDrawClipper* clipper);
-Palette* FindPalette(IDirectDrawPalette* palette);
-const std::vector<Surface*>& LiveSurfaces();
-void EnlistSurface(Surface* surface);
-void DelistSurface(Surface* surface);
-
-// Counted Blt calls and the armed loss, for the test hooks.
-struct BlitEvents {
-    unsigned long count = 0;
-    unsigned loseAllAt = 0;  // 0: not armed; n: the n-th next Blt finds every surface lost
-};
-BlitEvents& TheBlitEvents();
-int LiveObjectCount();

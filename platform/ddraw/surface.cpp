@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/ddraw/live_objects.h"
 #include "platform/ddraw/objects.h"
-#include "platform/ddraw/surface_loss.h"
 #include "platform/gdi/surface_dc.h"
 #include "platform/user/client_area.h"
 
@@ -19,11 +19,11 @@ bool Within(const RECT& r, int width, int height) {
 
 Surface::Surface(DirectDrawObject* owner, int width, int height)
     : Child(owner), width_(width), height_(height) {
-    EnlistSurface(this);
+    Enlist(this);
 }
 
 Surface::~Surface() {
-    DelistSurface(this);
+    Delist(this);
     if (dc_ != nullptr) DeleteSurfaceDC(dc_);
     Clipper* clipper = clipper_;
     Palette* palette = palette_;
@@ -43,15 +43,7 @@ bool Surface::Allocate() {
 }
 
 HRESULT Surface::QueryInterface(REFIID riid, void** object) {
-    if (object == nullptr) return E_INVALIDARG;
-    static const GUID kUnknown = {0, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-    if (std::memcmp(&riid, &kUnknown, sizeof kUnknown) == 0) {
-        AddRef();
-        *object = static_cast<IUnknown*>(this);
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
+    return AnswerQuery(this, riid, object);
 }
 
 ULONG Surface::AddRef() { return ++references_; }
@@ -60,16 +52,6 @@ ULONG Surface::Release() {
     if (--references_ > 0) return references_;
     delete this;
     return 0;
-}
-
-void Surface::MarkLost() {
-    lost_ = true;
-    ContentChanging();
-}
-
-void Surface::Forget(const Child* child) {
-    if (clipper_ != nullptr && static_cast<const Child*>(clipper_) == child) clipper_ = nullptr;
-    if (palette_ != nullptr && static_cast<const Child*>(palette_) == child) palette_ = nullptr;
 }
 
 HRESULT Surface::Blt(LPRECT destRect, LPDIRECTDRAWSURFACE source, LPRECT sourceRect, DWORD flags,

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "platform/ddraw/live_objects.h"
 #include "platform/ddraw/objects.h"
-#include "platform/ddraw/surface_loss.h"
 
 bool DDrawTestLoseSurface(LPDIRECTDRAWSURFACE surface) {
     Surface* found = FindSurface(surface);

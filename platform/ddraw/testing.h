@@ -9,7 +9,7 @@
 
 // Marks one surface as having lost its memory; false if it is not a live one.
 bool DDrawTestLoseSurface(LPDIRECTDRAWSURFACE surface);
-// Marks every live surface lost, as the host does on a new framebuffer.
+// Marks every live surface lost at once.
 void DDrawTestLoseAllSurfaces();
 // The n-th Blt call from now (1: the very next) first marks every surface
 // lost, so that it and the blits after it see DDERR_SURFACELOST until each

@@ -14,8 +14,9 @@ struct HelpLaunch {
 };
 
 // While set, WinHelpA hands the viewer it found, with its arguments, to the
-// hook instead of starting it, and returns TRUE when the hook returns true.
-// An empty function removes it.
+// hook instead of starting it, and returns TRUE when the hook returns true;
+// no running viewer is looked for, so every call reaches the hook. An empty
+// function removes it.
 void SetHelpLaunchHook(std::function<bool(const HelpLaunch&)> hook);
 
 }  // namespace platform_testing

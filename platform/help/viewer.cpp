@@ -1,18 +1,22 @@
 #include "platform/help/viewer.h"
 
-#include <sys/stat.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <thread>
 #include <utility>
 
+#include "platform/help/help_instance.h"
 #include "platform/help/win_help.h"
 #include "platform/host/text.h"
 #include "platform/testing.h"
 #include "platform/user/draw.h"
+#include "platform/user/icon.h"
+#include "platform/winbase.h"
 #include "platform/winuser.h"
 
 namespace {
@@ -91,10 +95,12 @@ bool ReadWholeFile(const std::string& path, std::string* text) {
     return static_cast<bool>(in);
 }
 
-bool IsReadableFile(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-           access(path.c_str(), R_OK) == 0;
+// The game's icon, from the viewer's own resources.
+void SetGameIcon(host::WindowId window) {
+    HANDLE icon = LoadImageA(GetModuleHandleA(nullptr), "IDI_ICON1", IMAGE_ICON, 0, 0,
+                             LR_DEFAULTSIZE);
+    if (const user::IconImage* image = user::LookupIcon(static_cast<HICON>(icon)))
+        host::SetWindowIcon(window, image->argb.data(), image->width, image->height);
 }
 
 // The error box; without any display the message goes to the terminal.
@@ -125,6 +131,7 @@ bool HelpViewer::Open(HelpFile file) {
     options.height = kViewerHeight;
     window_ = host::CreateWindow(options);
     if (!window_) return false;
+    SetGameIcon(window_);
     host::ShowWindow(window_, true);
     host::FocusWindow(window_);
     Show(0, 0);
@@ -226,8 +233,20 @@ int HelpViewer::PageStep() const {
     return step > lineHeight_ ? step : lineHeight_;
 }
 
+void HelpViewer::BringToFront() {
+    ShowContents();
+    host::RestoreWindow(window_);
+    host::ShowWindow(window_, true);
+    host::FocusWindow(window_);
+}
+
 bool HelpViewer::HandleEvent(const host::Event& event) {
     if (event.type == host::EventType::Quit) return false;
+    // Asked for again while open (HelpRequestListener's wake-up).
+    if (event.type == host::EventType::Wake) {
+        BringToFront();
+        return true;
+    }
     if (event.window != window_) return true;
     switch (event.type) {
         case host::EventType::Close:
@@ -395,17 +414,6 @@ void HelpViewer::PaintScrollBar(const host::Framebuffer& fb) {
     if (active) ButtonFace(fb, Thumb());
 }
 
-std::string FindHelpFile(const std::string& name, const std::string& viewerFolder) {
-    if (name.empty()) return std::string();
-    if (IsReadableFile(name)) return name;
-    if (name.front() == '/' || viewerFolder.empty()) return std::string();
-    const std::string folder = viewerFolder.back() == '/' ? viewerFolder : viewerFolder + "/";
-    for (const std::string& candidate : {folder + name, folder + "../share/tumbla/" + name}) {
-        if (IsReadableFile(candidate)) return candidate;
-    }
-    return std::string();
-}
-
 bool WriteViewerSnapshot(host::WindowId window, const std::string& path) {
     host::Framebuffer fb{};
     if (!host::GetFramebuffer(window, &fb)) return false;
@@ -429,6 +437,37 @@ bool WriteViewerSnapshot(host::WindowId window, const std::string& path) {
     return written && std::rename(partial.c_str(), path.c_str()) == 0;
 }
 
+HelpRequestListener::~HelpRequestListener() {
+    if (thread_.joinable()) {
+        const uint64_t one = 1;
+        if (write(stop_, &one, sizeof one) == static_cast<ssize_t>(sizeof one)) {
+            thread_.join();
+        } else {
+            thread_.detach();
+        }
+    }
+    if (stop_ >= 0) close(stop_);
+    if (listener_ >= 0) close(listener_);
+}
+
+bool HelpRequestListener::Start() {
+    if (listener_ < 0 || thread_.joinable()) return false;
+    stop_ = eventfd(0, EFD_CLOEXEC);
+    if (stop_ < 0) return false;
+    thread_ = std::thread([this] {
+        for (;;) {
+            const HelpRequest request = AcceptHelpRequest(listener_, stop_);
+            if (request == HelpRequest::Stopped) return;
+            if (request == HelpRequest::Contents) {
+                host::Event wake{};
+                wake.type = host::EventType::Wake;
+                host::InjectEvent(wake);
+            }
+        }
+    });
+    return true;
+}
+
 int RunHelpViewer(int argc, char** argv) {
     if (argc < 2 || argc > 3 || !*argv[1]) {
         std::fprintf(stderr, "usage: tumbla-help FILE [contents]\n");
@@ -443,7 +482,21 @@ int RunHelpViewer(int argc, char** argv) {
         platform_testing::SetIdleHook([] { platform_testing::ClickMessageBoxButton(IDOK); });
     }
 
-    const std::string path = FindHelpFile(name, RunningProgramFolder());
+    // One viewer per help file: started by WinHelpA, it is handed its
+    // socket; started by hand, it looks for a viewer of the file already
+    // open and hands over to it. Unattended runs are each on their own.
+    const std::string folder = RunningProgramFolder();
+    const std::string canonical = CanonicalHelpPath(name, folder);
+    int listener = InheritedHelpListener(canonical);
+    if (listener < 0 && !unattended &&
+        ForwardOrClaimHelp(canonical, &listener) == HelpClaim::Forwarded) {
+        return 0;
+    }
+    // Requests queue up meanwhile (an error box included), and are taken
+    // once the window is open.
+    HelpRequestListener requests(listener);
+
+    const std::string path = FindHelpFile(name, folder);
     if (path.empty()) {
         Complain("Cannot find the help file " + name + ".");
         return 1;
@@ -462,6 +515,7 @@ int RunHelpViewer(int argc, char** argv) {
         return 1;
     }
     if (unattended) return WriteViewerSnapshot(viewer.Window(), check) ? 0 : 1;
+    requests.Start();
     host::Event event;
     while (host::WaitEvent(&event)) {
         if (!viewer.HandleEvent(event)) break;

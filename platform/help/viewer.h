@@ -10,9 +10,11 @@
 #pragma once
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/help/help_file.h"
+#include "platform/help/win_help.h"
 #include "platform/help/viewer_layout.h"
 #include "platform/host/host.h"
 
@@ -38,7 +40,7 @@ public:
     // the file has no topic or the host cannot make a window.
     bool Open(HelpFile file);
     // One event from the host; false once the viewer should end (Esc, the
-    // close button, the session's quit).
+    // close button, the session's quit). A Wake event brings it to front.
     bool HandleEvent(const host::Event& event);
     void Paint();
 
@@ -46,6 +48,8 @@ public:
     // False (nothing changes) when there is no such topic.
     bool ShowTopic(const std::string& id);
     bool ShowContents();
+    // Asked for again while open: the contents, in front, not minimised.
+    void BringToFront();
     // Back to the topic shown before, where it was scrolled to; false when
     // there is none.
     bool GoBack();
@@ -96,10 +100,23 @@ private:
     int dragOffset_ = 0;  // pointer y minus the thumb's top when the drag began
 };
 
-// Where the viewer finds a help file named on its command line: as given
-// (relative to the current folder), then in viewerFolder, then in
-// viewerFolder/../share/tumbla for an installed program. Empty when none.
-std::string FindHelpFile(const std::string& name, const std::string& viewerFolder);
+// Takes the requests that come to a viewer's listening socket (owned from
+// construction, closed at destruction) on a thread of its own, and turns
+// each request for the contents into a host Wake event.
+class HelpRequestListener {
+public:
+    explicit HelpRequestListener(int listener) : listener_(listener) {}
+    HelpRequestListener(const HelpRequestListener&) = delete;
+    HelpRequestListener& operator=(const HelpRequestListener&) = delete;
+    ~HelpRequestListener();
+    // False without a socket, or when the thread cannot be had.
+    bool Start();
+
+private:
+    int listener_;
+    int stop_ = -1;
+    std::thread thread_;
+};
 
 // Writes the window's pixels as a binary PPM image; false on failure.
 bool WriteViewerSnapshot(host::WindowId window, const std::string& path);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/help/help_instance.h"
 #include "platform/help/testing.h"
 #include "platform/winuser.h"
 
@@ -19,6 +20,12 @@ extern char** environ;
 namespace {
 
 std::function<bool(const platform_testing::HelpLaunch&)> launchHook;
+
+bool IsReadableFile(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           access(path.c_str(), R_OK) == 0;
+}
 
 bool IsExecutableFile(const std::string& path) {
     struct stat info;
@@ -34,8 +41,9 @@ std::string Join(const std::string& folder, const char* name) {
 // The viewer must outlive nothing of ours and leave no zombie behind, and the
 // game must never wait for it: a short-lived middle child starts the viewer
 // and exits at once, so the viewer is adopted by init, which reaps it. The
-// middle child's exit status says whether the viewer could be started.
-bool StartDetached(const platform_testing::HelpLaunch& launch) {
+// middle child's exit status says whether the viewer could be started. A
+// listening socket (or -1) goes to the viewer as kHelpListenerDescriptor.
+bool StartDetached(const platform_testing::HelpLaunch& launch, int listener) {
     // Everything the middle child needs is prepared here: after fork in a
     // threaded program it must not allocate.
     std::vector<char*> argv;
@@ -46,7 +54,14 @@ bool StartDetached(const platform_testing::HelpLaunch& launch) {
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0) return false;
     // The game's own files and its display connection are not the viewer's.
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    if (listener >= 0) {
+        // Never the descriptor itself (ForwardOrClaimHelp keeps it above),
+        // so the copy is a real one, without close-on-exec.
+        posix_spawn_file_actions_adddup2(&actions, listener, kHelpListenerDescriptor);
+        posix_spawn_file_actions_addclosefrom_np(&actions, kHelpListenerDescriptor + 1);
+    } else {
+        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    }
     posix_spawnattr_t attributes;
     if (posix_spawnattr_init(&attributes) != 0) {
         posix_spawn_file_actions_destroy(&actions);
@@ -88,10 +103,24 @@ std::string RunningProgramFolder() {
     char buffer[4096];
     const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (n <= 0) return std::string();
-    std::string path(buffer, static_cast<size_t>(n));
+    return FolderOf(std::string(buffer, static_cast<size_t>(n)));
+}
+
+std::string FolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return std::string();
     return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string FindHelpFile(const std::string& name, const std::string& viewerFolder) {
+    if (name.empty()) return std::string();
+    if (IsReadableFile(name)) return name;
+    if (name.front() == '/' || viewerFolder.empty()) return std::string();
+    const std::string folder = viewerFolder.back() == '/' ? viewerFolder : viewerFolder + "/";
+    for (const std::string& candidate : {folder + name, folder + "../share/tumbla/" + name}) {
+        if (IsReadableFile(candidate)) return candidate;
+    }
+    return std::string();
 }
 
 std::string FindHelpViewer(const std::string& programFolder, const char* path) {
@@ -123,7 +152,9 @@ void SetHelpLaunchHook(std::function<bool(const HelpLaunch&)> hook) {
 }  // namespace platform_testing
 
 // The game relies on this returning at once whatever becomes of the viewer;
-// a missing help file is the viewer's to report, in its own process.
+// a missing help file is the viewer's to report, in its own process. There
+// is one viewer per help file: while it runs, asking again brings it to the
+// front at its contents.
 BOOL WINAPI WinHelpA(HWND, LPCSTR helpFile, UINT command, ULONG_PTR) {
     // The viewer is a process of its own that the user closes; there is
     // nothing of ours to close.
@@ -135,7 +166,15 @@ BOOL WINAPI WinHelpA(HWND, LPCSTR helpFile, UINT command, ULONG_PTR) {
         // Every other command opens the contents: the game asks for nothing else.
         platform_testing::HelpLaunch launch{viewer, {viewer, helpFile, "contents"}};
         if (launchHook) return launchHook(launch) ? TRUE : FALSE;
-        return StartDetached(launch) ? TRUE : FALSE;
+        int listener = -1;
+        const HelpClaim claim =
+            ForwardOrClaimHelp(CanonicalHelpPath(helpFile, FolderOf(viewer)), &listener);
+        if (claim == HelpClaim::Forwarded) return TRUE;
+        const bool started = StartDetached(launch, listener);
+        // The viewer has its own copy; without a viewer the socket is dead
+        // and the next call takes its place again.
+        if (listener >= 0) close(listener);
+        return started ? TRUE : FALSE;
     } catch (...) {
         return FALSE;
     }

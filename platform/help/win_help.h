@@ -15,3 +15,11 @@ std::string RunningProgramFolder();
 // of `path` (a PATH value; null or empty means no search) that holds an
 // executable tumbla-help. Empty when there is none.
 std::string FindHelpViewer(const std::string& programFolder, const char* path);
+
+// Where the viewer finds a help file named on its command line: as given
+// (relative to the current folder), then in viewerFolder, then in
+// viewerFolder/../share/tumbla for an installed program. Empty when none.
+std::string FindHelpFile(const std::string& name, const std::string& viewerFolder);
+
+// The folder part of a program's path ("" for a bare name).
+std::string FolderOf(const std::string& path);

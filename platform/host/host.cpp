@@ -257,6 +257,9 @@ bool Translate(const SDL_Event& in, Event* out) {
         case SDL_QUIT:
             out->type = EventType::Quit;
             return true;
+        case SDL_USEREVENT:
+            out->type = EventType::Wake;
+            return true;
         default:
             return false;
     }
@@ -643,6 +646,9 @@ void InjectPhysicalEvent(const Event& event) {
             break;
         case EventType::Quit:
             out.type = SDL_QUIT;
+            break;
+        case EventType::Wake:
+            out.type = SDL_USEREVENT;
             break;
         case EventType::None:
             return;

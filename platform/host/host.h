@@ -118,6 +118,7 @@ enum class EventType {
     Close,  // the window's close button
     Quit,   // the session or a signal asks the program to end
     Wheel,  // wheel = notches turned, positive away from the user; x, y as for a click
+    Wake,   // injected by another thread of the program to wake WaitEvent
 };
 
 struct Event {
@@ -141,6 +142,7 @@ bool WaitEvent(Event* event);
 
 // Puts an event into the host's queue, so the whole path of a real one runs.
 // Mouse positions are window-relative; the tracked pointer follows them.
+// Wake (only) may be injected from any thread.
 void InjectEvent(const Event& event);
 // The same with mouse positions in the host window's own pixels, Scale() of
 // them to a logical pixel: what the display server would report.

@@ -7,14 +7,17 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace host {
 namespace {
 
-// 8 points at 96 dots per inch, the classic dialog and menu size.
+// 8 points at 96 dots per inch, the classic dialog and menu size: the
+// pixel size of a scalable face, the line height of a bitmap one.
 constexpr int kPixelSize = 11;
+constexpr int kBitmapLineHeight = 13;
 
 struct Glyph {
     bool ready;
@@ -88,6 +91,14 @@ std::string FindFontFile(const Fontconfig& fc, const char* family) {
     return path;
 }
 
+// The dialog templates are laid out for "MS Sans Serif" at 8 points: its
+// widths decide where their texts break. Wine's metric-compatible
+// replacement (Debian's fonts-wine) has those very widths, as a bitmap font
+// drawn pixel for pixel; it comes first, where it is installed.
+const char* const kDialogFontFiles[] = {
+    "/usr/share/wine/fonts/ms_sans_serif.ttf",
+};
+
 // Where the common distributions install DejaVu Sans. Asking fontconfig
 // costs about 10 ms at start-up (it reads its whole configuration and every
 // cache) and leaves a megabyte of heap behind, for the answer these paths give
@@ -99,15 +110,38 @@ const char* const kDejaVuSansFiles[] = {
     "/usr/share/fonts/dejavu/DejaVuSans.ttf",             // openSUSE, Alpine
 };
 
-// A scalable face at the layer's size, or null.
+// A bitmap face's strike drawn for 8 points, or -1.
+int StrikeForLayerSize(FT_Face face) {
+    for (int i = 0; i < face->num_fixed_sizes; ++i) {
+        if (face->available_sizes[i].height == kBitmapLineHeight) return i;
+    }
+    return -1;
+}
+
+// A face at the layer's size, or null: scalable at kPixelSize, or a bitmap
+// face with a strike for it.
 FT_Face OpenFace(const char* file) {
     FT_Face face = nullptr;
     if (FT_New_Face(library, file, 0, &face) != 0) return nullptr;
-    if (!FT_IS_SCALABLE(face) || FT_Set_Pixel_Sizes(face, 0, kPixelSize) != 0) {
+    bool sized = false;
+    if (FT_IS_SCALABLE(face)) {
+        sized = FT_Set_Pixel_Sizes(face, 0, kPixelSize) == 0;
+    } else {
+        const int strike = StrikeForLayerSize(face);
+        sized = strike >= 0 && FT_Select_Size(face, strike) == 0;
+    }
+    if (!sized) {
         FT_Done_Face(face);
         return nullptr;
     }
     return face;
+}
+
+FT_Face OpenFirstOf(const char* const* files, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        if (FT_Face face = OpenFace(files[i])) return face;
+    }
+    return nullptr;
 }
 
 FT_Face OpenThroughFontconfig() {
@@ -137,10 +171,8 @@ bool Open() {
     // A fontconfig configuration named in the environment is the user's
     // explicit choice of fonts: it wins over the usual places.
     if (std::getenv("FONTCONFIG_FILE") == nullptr) {
-        for (const char* file : kDejaVuSansFiles) {
-            font = OpenFace(file);
-            if (font) break;
-        }
+        font = OpenFirstOf(kDialogFontFiles, std::size(kDialogFontFiles));
+        if (!font) font = OpenFirstOf(kDejaVuSansFiles, std::size(kDejaVuSansFiles));
     }
     if (!font) font = OpenThroughFontconfig();
     if (!font) {
@@ -148,11 +180,18 @@ bool Open() {
         library = nullptr;
         return false;
     }
-    // The line: the design ascent rounded up above the baseline, the whole
-    // design height rounded up.
-    FT_Fixed scale = font->size->metrics.y_scale;
-    metrics.ascent = CeilPixels(FT_MulFix(font->ascender, scale));
-    metrics.height = CeilPixels(FT_MulFix(font->ascender - font->descender, scale));
+    if (FT_IS_SCALABLE(font)) {
+        // The line: the design ascent rounded up above the baseline, the
+        // whole design height rounded up.
+        FT_Fixed scale = font->size->metrics.y_scale;
+        metrics.ascent = CeilPixels(FT_MulFix(font->ascender, scale));
+        metrics.height = CeilPixels(FT_MulFix(font->ascender - font->descender, scale));
+    } else {
+        // A strike states its own ascent and descent in whole pixels.
+        const FT_Size_Metrics& strike = font->size->metrics;
+        metrics.ascent = CeilPixels(strike.ascender);
+        metrics.height = CeilPixels(strike.ascender - strike.descender);
+    }
     // Windows' average width: the mean over the 52 letters.
     int w = 0;
     for (char c = 'A'; c <= 'Z'; ++c) w += GlyphFor(static_cast<unsigned char>(c)).advance;
@@ -162,9 +201,21 @@ bool Open() {
     return true;
 }
 
-// Latin-1 bytes are the first 256 code points. A glyph is hinted and
-// rendered with 256 levels of coverage; the mask keeps what reaches below
-// the line (an underscore's bar sits just under it), callers clip.
+// Coverage of one row of a glyph's bitmap, 0 to 255 a pixel: grey levels as
+// they are, a bitmap strike's bits as none or full.
+void CopyCoverage(const FT_Bitmap& bitmap, const uint8_t* row, uint8_t* out) {
+    if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+        for (unsigned x = 0; x < bitmap.width; ++x)
+            out[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+    } else {
+        std::copy(row, row + bitmap.width, out);
+    }
+}
+
+// Latin-1 bytes are the first 256 code points. An outline glyph is hinted
+// and rendered with 256 levels of coverage, a bitmap strike's glyph is drawn
+// as designed; the mask keeps what reaches below the line (an underscore's
+// bar sits just under it), callers clip.
 const Glyph& GlyphFor(unsigned char c) {
     Glyph& g = glyphs[c];
     if (g.ready) return g;
@@ -175,7 +226,8 @@ const Glyph& GlyphFor(unsigned char c) {
     g.advance = CeilPixels(slot->advance.x);
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return g;
     const FT_Bitmap& bitmap = slot->bitmap;
-    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.num_grays != 256) return g;
+    const bool grey = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && bitmap.num_grays == 256;
+    if (!grey && bitmap.pixel_mode != FT_PIXEL_MODE_MONO) return g;
     g.left = slot->bitmap_left;
     g.top = metrics.ascent - slot->bitmap_top;
     g.width = static_cast<int>(bitmap.width);
@@ -183,7 +235,7 @@ const Glyph& GlyphFor(unsigned char c) {
     g.alpha.resize(static_cast<size_t>(g.width) * static_cast<size_t>(g.height));
     for (int y = 0; y < g.height; ++y) {
         const uint8_t* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
-        std::copy(row, row + g.width, g.alpha.begin() + static_cast<ptrdiff_t>(y) * g.width);
+        CopyCoverage(bitmap, row, g.alpha.data() + static_cast<ptrdiff_t>(y) * g.width);
     }
     return g;
 }
@@ -205,6 +257,11 @@ bool TextAvailable() { return Open(); }
 FontMetrics TextMetrics() {
     if (!Open()) return FontMetrics{13, 10, 7};
     return metrics;
+}
+
+const char* TextFamily() {
+    if (!Open() || !font->family_name) return "";
+    return font->family_name;
 }
 
 int TextWidth(const char* text, int length) {

@@ -1,6 +1,8 @@
 // Text for the layer's own drawing (menus, message boxes, dialogs): one
-// proportional sans font at 8 points, drawn from a glyph cache so drawing
-// allocates nothing once a glyph has been seen.
+// proportional sans font at 8 points, the dialog templates' "MS Sans Serif"
+// where its metric-compatible replacement is installed, else DejaVu Sans;
+// drawn from a glyph cache so drawing allocates nothing once a glyph has
+// been seen.
 #pragma once
 
 #include "platform/host/host.h"
@@ -17,6 +19,8 @@ struct FontMetrics {
 // measures 0 and draws nothing.
 bool TextAvailable();
 FontMetrics TextMetrics();
+// The family of the font in use, "" without one.
+const char* TextFamily();
 // Width in pixels of `length` Latin-1 bytes.
 int TextWidth(const char* text, int length);
 // Draws with the line's top at y, clipped to `clip`.

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/winuser.h"
 
@@ -56,5 +58,9 @@ int16_t PointX(LPARAM lParam);
 // windows that are not edit fields.
 bool EditCaret(HWND window, size_t* caret, int* scroll);
 int16_t PointY(LPARAM lParam);
+
+// The lines a static text control (SS_LEFT, SS_CENTER, SS_RIGHT) `width`
+// pixels wide breaks its text into.
+std::vector<std::string> StaticTextLines(const std::string& text, int width);
 
 }  // namespace user

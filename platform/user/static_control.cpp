@@ -44,20 +44,18 @@ void PaintText(HWND window, const Window* w) {
     FillRect(fb, r, kFace);
     const int width = r.right - r.left;
     const int lineHeight = host::TextMetrics().height;
-    const char* p = w->text.c_str();
-    int left = static_cast<int>(w->text.size());
     const DWORD align = w->style & SS_TYPEMASK;
-    for (int y = r.top; left > 0 && y < r.bottom; y += lineHeight) {
-        int skip = 0;
-        const int n = LineLength(p, left, width, &skip);
-        const int lineWidth = host::TextWidth(p, n);
+    int y = r.top;
+    for (const std::string& line : StaticTextLines(w->text, width)) {
+        if (y >= r.bottom) break;
+        const int n = static_cast<int>(line.size());
+        const int lineWidth = host::TextWidth(line.c_str(), n);
         int x = r.left;
         if (align == SS_CENTER) x += (width - lineWidth) / 2;
         if (align == SS_RIGHT) x += width - lineWidth;
-        host::DrawText(fb, x, y, p, n, kText,
+        host::DrawText(fb, x, y, line.c_str(), n, kText,
                        host::Rect{r.left, r.top, r.right - r.left, r.bottom - r.top});
-        p += n + skip;
-        left -= n + skip;
+        y += lineHeight;
     }
     PresentFrame(window, r);
 }
@@ -79,6 +77,20 @@ void PaintIcon(HWND window, const StaticState* s) {
 }
 
 }  // namespace
+
+std::vector<std::string> StaticTextLines(const std::string& text, int width) {
+    std::vector<std::string> lines;
+    const char* p = text.c_str();
+    int left = static_cast<int>(text.size());
+    while (left > 0) {
+        int skip = 0;
+        const int n = LineLength(p, left, width, &skip);
+        lines.emplace_back(p, static_cast<size_t>(n));
+        p += n + skip;
+        left -= n + skip;
+    }
+    return lines;
+}
 
 LRESULT CALLBACK StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = Lookup(window);

@@ -4,6 +4,7 @@
 #include "display/sprite_sheet.h"
 #include "rules/board.h"
 #include "tests/display/fake_platform.h"
+#include "tests/support/board_text.h"
 
 namespace {
 
@@ -81,9 +82,18 @@ TEST_F(DisplayTest, WithoutBackBufferNothingIsDrawnAndTheTitleStays) {
 TEST_F(DisplayTest, DrawBoardBlitsRowByRowThenPresents) {
     CreateAll();
     fake.clientOrigin = {100, 50};
-    for (int x = 0; x < BOARD_COLUMNS; x++)
-        for (int y = 0; y < BOARD_ROWS; y++) gameState.board[CELL_INDEX(x, y)] = (x + y) % 5;
-    gameState.board[CELL_INDEX(19, 9)] = EMPTY_CELL;
+    SetBoard(Rows({
+        "01234012340123401234",
+        "12340123401234012340",
+        "23401234012340123401",
+        "34012340123401234012",
+        "40123401234012340123",
+        "01234012340123401234",
+        "12340123401234012340",
+        "23401234012340123401",
+        "34012340123401234012",
+        "4012340123401234012.",
+    }));
     DrawBoard();
 
     ASSERT_EQ(fake.log.size(), 2u + 200u + 2u);
@@ -112,7 +122,7 @@ TEST_F(DisplayTest, TitleIsWrittenOnlyWhenThePointsChange) {
 
 TEST_F(DisplayTest, EmptyBoardDrawsTwoHundredWhiteCells) {
     CreateAll();
-    for (CellKind& cell : gameState.board) cell = EMPTY_CELL;
+    FillBoard(EMPTY_CELL);
     DrawBoard();
     EXPECT_EQ(Count(fake.log, "blt back"), 200);
     for (const auto& e : fake.Entries("blt back")) {

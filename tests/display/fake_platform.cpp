@@ -7,7 +7,7 @@
 #include "display/display.h"
 #include "display/sprite_sheet.h"
 #include "rules/board.h"
-#include "shell/app.h"
+#include "shell/handles.h"
 
 FakeWorld fake;
 GameState gameState;

@@ -28,7 +28,7 @@
 #include "resources/resource.h"
 #include "rules/board.h"
 #include "scores/score_file.h"
-#include "shell/app.h"
+#include "shell/handles.h"
 #include "shell/sound.h"
 #include "tests/e2e/game_driver.h"
 
@@ -38,7 +38,7 @@ namespace pt = platform_testing;
 
 namespace {
 
-const std::vector<std::string>& BOARD = SAMPLE_BOARD;
+const std::string& BOARD = SAMPLE_BOARD;
 // A record as the game writes a new entry.
 std::string Entry(const std::string& name, long points) {
     char score[16];
@@ -162,9 +162,8 @@ TEST(FaultDeathTest, SurfacesLostAtAnyBlitKeepDrawingAndTheNextPaintShowsTheWhol
         });
         steps.push_back([] {
             E2E_CHECK_EQ(gameState.points, 20);
-            const auto rows = BoardRows();
-            E2E_CHECK_EQ(rows[0].substr(0, 2), std::string(".."));
-            E2E_CHECK_EQ(rows[1].substr(0, 2), std::string(".A"));
+            E2E_CHECK_EQ(RowText(0).substr(0, 2), std::string(".."));
+            E2E_CHECK_EQ(RowText(1).substr(0, 2), std::string(".1"));
             // The redraw after the click has run; whatever the loss hit, a
             // paint shows it all.
             DDrawTestLoseAllSurfacesAtBlt(0);
@@ -364,10 +363,10 @@ TEST(FaultDeathTest, WithoutAnAudioDeviceTheGamePlaysSilently) {
             E2E_CHECK(!playback.deviceOpen);
             E2E_CHECK_EQ(playback.sound, std::string());
             // A cleared board: the applause cannot play either.
-            SetBoard({"....................", "....................", "....................",
-                      "....................", "....................", "....................",
-                      "....................", "....................", "....................",
-                      "OO.................."});
+            SetBoard(Rows({"....................", "....................", "....................",
+                           "....................", "....................", "....................",
+                           "....................", "....................", "....................",
+                           "44.................."}));
             pt::ClickClient(mainWindow, CentreX(0), CentreY(9));
         },
         [] {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 
 #include "platform/testing.h"
@@ -19,12 +18,6 @@
 // The scripts match the program's last words, so the report stays quiet.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
-
-namespace {
-
-const char KIND_LETTERS[] = "BACPO.";
-
-}  // namespace
 
 std::string ToText(const std::string& s) { return "\"" + s + "\""; }
 std::string ToText(const char* s) { return ToText(std::string(s ? s : "(null)")); }
@@ -89,28 +82,6 @@ void RunGame(std::vector<Step> steps, Step prepare) {
 
 void RunGameEachIdle(Step onIdle) { RunInOwnFolder(std::move(onIdle)); }
 
-void SetBoard(const std::vector<std::string>& rows) {
-    E2E_CHECK_EQ(rows.size(), static_cast<size_t>(BOARD_ROWS));
-    for (int y = 0; y < BOARD_ROWS; y++) {
-        E2E_CHECK_EQ(rows[y].size(), static_cast<size_t>(BOARD_COLUMNS));
-        for (int x = 0; x < BOARD_COLUMNS; x++) {
-            const char* at = std::strchr(KIND_LETTERS, rows[y][x]);
-            E2E_CHECK(at != nullptr);
-            gameState.board[CELL_INDEX(x, y)] = static_cast<CellKind>(at - KIND_LETTERS);
-        }
-    }
-}
-
-std::vector<std::string> BoardRows() {
-    std::vector<std::string> rows(BOARD_ROWS, std::string(BOARD_COLUMNS, '?'));
-    for (int y = 0; y < BOARD_ROWS; y++)
-        for (int x = 0; x < BOARD_COLUMNS; x++) {
-            const CellKind k = gameState.board[CELL_INDEX(x, y)];
-            if (k >= 0 && k <= EMPTY_CELL) rows[y][x] = KIND_LETTERS[k];
-        }
-    return rows;
-}
-
 void Repaint() { platform_testing::Expose(mainWindow); }
 
 std::string Title() { return platform_testing::HostTitle(mainWindow); }
@@ -158,24 +129,31 @@ bool SoundsChecked() {
     return was == MF_CHECKED;
 }
 
-const std::vector<std::string> SAMPLE_BOARD = {
-    "BBAOCPAOCPAOCPAOCPAO",  //
-    "BACPAOCPAOCPAOCPAOCP",  //
-    "CCPAOCPAOCPAOCPAOCPA",  //
-    "OPAOCPAOCPAOCPAOCPAO",  //
-    "PAOCPAOCPAOCPAOCPAOC",  //
-    "AOCPAOCPAOCPAOCPAOCP",  //
-    "OCPAOCPAOCPAOCPAOCPA",  //
-    "CPAOCPAOCPAOCPAOCPAO",  //
-    "PAOCPAOCPAOCPAOCPAOC",  //
-    "AOCPAOCPAOCPAOCPAOCP",  //
-};
+const std::string SAMPLE_BOARD = Rows({
+    "00142314231423142314",
+    "01231423142314231423",
+    "22314231423142314231",
+    "43142314231423142314",
+    "31423142314231423142",
+    "14231423142314231423",
+    "42314231423142314231",
+    "23142314231423142314",
+    "31423142314231423142",
+    "14231423142314231423",
+});
 
-const std::vector<std::string> LAST_PAIR_BOARD = {
-    "....................", "....................", "....................", "....................",
-    "....................", "....................", "....................", "....................",
-    "....................", "BBA.................",
-};
+const std::string LAST_PAIR_BOARD = Rows({
+    "....................",
+    "....................",
+    "....................",
+    "....................",
+    "....................",
+    "....................",
+    "....................",
+    "....................",
+    "....................",
+    "001.................",
+});
 
 const char* const QUIT_PATTERN = "\\[quitting\\]\n$";
 

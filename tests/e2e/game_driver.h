@@ -13,6 +13,7 @@
 
 #include "platform/windef.h"
 #include "rules/board.h"
+#include "tests/support/board_text.h"
 #include "tests/support/file_bytes.h"
 
 using Step = std::function<void()>;
@@ -56,16 +57,13 @@ std::string ToText(HWND window);
 // Marks progress on standard error, for the death test's pattern.
 void Say(const std::string& text);
 
-// Rows of the board, top first, 20 characters each: B banana, A apple,
-// C cherries, P pear, O orange, '.' empty.
-void SetBoard(const std::vector<std::string>& rows);
-std::vector<std::string> BoardRows();
+// Boards in the tests' notation (tests/support/board_text.h).
 // Bananas at the top left make a group of three, the cherries below them a
 // pair; no other tile touches its own kind.
-extern const std::vector<std::string> SAMPLE_BOARD;
+extern const std::string SAMPLE_BOARD;
 // One pair at the bottom left and a lone apple: one click ends the game with
 // a tile left on the board.
-extern const std::vector<std::string> LAST_PAIR_BOARD;
+extern const std::string LAST_PAIR_BOARD;
 
 // A cell's centre in client pixels.
 inline int CentreX(int column) { return column * CELL_WIDTH + CELL_WIDTH / 2; }

@@ -10,9 +10,10 @@
 #include "platform/win32.h"
 #include "resources/resource.h"
 #include "rules/board.h"
-#include "shell/app.h"
+#include "shell/handles.h"
 #include "tests/e2e/game_driver.h"
 #include "tests/e2e/screenshot.h"
+#include "tests/support/processes.h"
 
 namespace pt = platform_testing;
 
@@ -20,7 +21,7 @@ namespace {
 
 const uint32_t WHITE = 0xFFFFFF;
 
-const std::vector<std::string>& BOARD = SAMPLE_BOARD;
+const std::string& BOARD = SAMPLE_BOARD;
 
 const uint32_t ALL_WHITE = AllWhiteCell();
 
@@ -94,9 +95,8 @@ TEST(GameDeathTest, AClickRemovesAGroupInFiveFrames) {
                                                3ul * 5 + 5 + BOARD_CELLS + 1);
                                   E2E_CHECK_EQ(gameState.points, 20);
                                   E2E_CHECK_EQ(Title(), std::string("Tumbla - 20 points"));
-                                  const auto rows = BoardRows();
-                                  E2E_CHECK_EQ(rows[0].substr(0, 2), std::string(".."));
-                                  E2E_CHECK_EQ(rows[1].substr(0, 2), std::string(".A"));
+                                  E2E_CHECK_EQ(RowText(0).substr(0, 2), std::string(".."));
+                                  E2E_CHECK_EQ(RowText(1).substr(0, 2), std::string(".1"));
                                   E2E_CHECK_EQ(ClientPixel(CentreX(0), CentreY(0)), WHITE);
                                   // A lone tile: only the redraw follows.
                                   blitsBefore = DDrawTestBlitCount();
@@ -145,13 +145,43 @@ TEST(GameDeathTest, EscThenNoKeepsPlaying) {
                               [] {
                                   E2E_CHECK(pt::ActiveModalWindow() == nullptr);
                                   E2E_CHECK(IsWindowEnabled(mainWindow));
-                                  E2E_CHECK(BoardRows() == BOARD);
+                                  E2E_CHECK(BoardText() == BOARD);
                                   // Q asks the same question.
                                   pt::PressKey('Q');
                               },
                               [] { E2E_CHECK(pt::ClickMessageBoxButton(IDNO)); }},
                              QuitSteps())),
                 ::testing::ExitedWithCode(0), QUIT_PATTERN);
+}
+
+// F1 pressed, held down (its repeats reach the game as more key presses)
+// and pressed again opens one help viewer, which stays open after the game.
+TEST(GameDeathTest, F1AgainAndAgainOpensOneHelpViewer) {
+    static std::string marker;
+    static const std::string viewer = std::string(TUMBLA_HELP_VIEWER_DIR) + "/tumbla-help";
+    char runtime[] = "/tmp/tumbla-game-test-XXXXXX";
+    ASSERT_NE(mkdtemp(runtime), nullptr);
+    marker = std::string("XDG_RUNTIME_DIR=") + runtime;
+    EXPECT_EXIT(RunGame(Then({[] {
+                                  pt::PressKey(VK_F1);
+                                  pt::KeyDown(VK_F1);
+                                  pt::KeyDown(VK_F1);
+                                  pt::KeyUp(VK_F1);
+                                  pt::PressKey(VK_F1);
+                              },
+                              [] {
+                                  E2E_CHECK_EQ(test_processes::CountOnceStarted(viewer, marker),
+                                               1ul);
+                              }},
+                             QuitSteps()),
+                        [runtime] {
+                            setenv("PATH", TUMBLA_HELP_VIEWER_DIR, 1);
+                            setenv("XDG_RUNTIME_DIR", runtime, 1);
+                        }),
+                ::testing::ExitedWithCode(0), QUIT_PATTERN);
+    EXPECT_EQ(test_processes::Running(viewer, marker).size(), 1u);
+    EXPECT_TRUE(test_processes::EndAll(viewer, marker));
+    std::filesystem::remove_all(runtime);
 }
 
 TEST(GameDeathTest, ClosingTheWindowEndsWithoutAQuestion) {
@@ -214,7 +244,7 @@ TEST(GameDeathTest, AboutClosesWithEnterEscAndAClickOnOk) {
     steps = Then(steps, AboutIsUp(nullptr));
     steps.push_back([] { ClickCentre(GetDlgItem(ModalTitled("About Tumbla"), IDOK)); });
     steps = Then(steps, AboutIsGone());
-    steps.push_back([] { E2E_CHECK(BoardRows() == BOARD); });
+    steps.push_back([] { E2E_CHECK(BoardText() == BOARD); });
     EXPECT_EXIT(RunGame(Then(steps, QuitSteps())), ::testing::ExitedWithCode(0), QUIT_PATTERN);
 }
 
@@ -314,20 +344,20 @@ TEST(GameDeathTest, AGameEndsThroughTheNameAndTableDialogsAndYesDealsAgain) {
                 ::testing::ExitedWithCode(0), QUIT_PATTERN);
 }
 
-std::vector<std::string> boardAtNo;
+std::string boardAtNo;
 
 // No must end the program without dealing again: the board and the score at
 // exit are the finished game's. (The owner's redraw on getting the focus back
 // from the question still happens, as on Windows.)
 void ReportStateAtExit() {
-    const bool same = BoardRows() == boardAtNo && gameState.points == finalPoints;
+    const bool same = BoardText() == boardAtNo && gameState.points == finalPoints;
     std::fprintf(stderr, "[at exit: %s]\n", same ? "finished game kept" : "changed");
     std::fflush(stderr);
 }
 
 TEST(GameDeathTest, AGameEndsAndNoEndsTheProgram) {
     EXPECT_EXIT(RunGame(Then(PlayToTheEndAsChampion(), {[] {
-                                 boardAtNo = BoardRows();
+                                 boardAtNo = BoardText();
                                  std::atexit(ReportStateAtExit);
                                  Say("answering no");
                                  E2E_CHECK(pt::ClickMessageBoxButton(IDNO));

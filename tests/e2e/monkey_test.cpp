@@ -1,7 +1,8 @@
 // Thousands of random player actions from a fixed seed, with the game's
-// invariants checked each time it waits for input again. The test keeps its
-// own small model of the board, the score and the score table, so every
-// deliberate action has one exact outcome to compare with.
+// invariants checked each time it waits for input again. The board and the
+// score follow the rules model the unit tests share; the test keeps its own
+// model of the score table; so every deliberate action has one exact outcome
+// to compare with.
 //
 // A removal costs five real frame waits of more than 50 ms, so most actions
 // are not removals: board clicks mostly hit lone tiles and empty cells, and
@@ -27,9 +28,10 @@
 #include "rules/board.h"
 #include "scores/high_scores.h"
 #include "scores/score_file.h"
-#include "shell/app.h"
+#include "shell/handles.h"
 #include "shell/sound.h"
 #include "tests/e2e/game_driver.h"
+#include "tests/support/rules_model.h"
 
 namespace pt = platform_testing;
 
@@ -43,120 +45,28 @@ const int REMOVAL_BUDGET = 75;
 // monkey looks at every second pixel across and down.
 const int PIXEL_STEP = 2;
 
-using Cells = std::array<CellKind, BOARD_CELLS>;
+using rules_model::Cells;
+using rules_model::ClickOutcome;
+using rules_model::Full;
+using rules_model::HasMove;
 
-// ---- The test's own model of the rules -------------------------------------
-
-bool InBoard(int x, int y) { return x >= 0 && x < BOARD_COLUMNS && y >= 0 && y < BOARD_ROWS; }
-
-// The group of the tile at (x, y): its cells marked 1 in `group`; its size.
-int Group(const Cells& board, int x, int y, std::array<int, BOARD_CELLS>* group) {
-    group->fill(0);
-    const CellKind kind = board[CELL_INDEX(x, y)];
-    if (kind == EMPTY_CELL) return 0;
-    std::vector<std::pair<int, int>> todo = {{x, y}};
-    (*group)[CELL_INDEX(x, y)] = 1;
-    int size = 0;
-    while (!todo.empty()) {
-        auto [cx, cy] = todo.back();
-        todo.pop_back();
-        size++;
-        const int dx[] = {1, -1, 0, 0};
-        const int dy[] = {0, 0, 1, -1};
-        for (int d = 0; d < 4; d++) {
-            const int nx = cx + dx[d], ny = cy + dy[d];
-            if (InBoard(nx, ny) && !(*group)[CELL_INDEX(nx, ny)] &&
-                board[CELL_INDEX(nx, ny)] == kind) {
-                (*group)[CELL_INDEX(nx, ny)] = 1;
-                todo.push_back({nx, ny});
-            }
-        }
-    }
-    return size;
-}
+// ---- The rules, by the shared model (tests/support/rules_model.h) ---------
 
 bool HasPartner(const Cells& board, int x, int y) {
-    std::array<int, BOARD_CELLS> group;
-    return Group(board, x, y, &group) >= 2;
+    rules_model::Mask group;
+    return rules_model::Group(board, x, y, &group) >= 2;
 }
 
-bool HasMove(const Cells& board) {
-    for (int x = 0; x < BOARD_COLUMNS; x++)
-        for (int y = 0; y < BOARD_ROWS; y++)
-            if (HasPartner(board, x, y)) return true;
-    return false;
-}
-
-// Tiles fall to the bottom of their column in order; non-empty columns close
-// up to the left in order.
-Cells Settled(const Cells& board) {
-    Cells out;
-    out.fill(EMPTY_CELL);
-    int to = 0;
-    for (int x = 0; x < BOARD_COLUMNS; x++) {
-        std::vector<CellKind> tiles;
-        for (int y = 0; y < BOARD_ROWS; y++)
-            if (board[CELL_INDEX(x, y)] != EMPTY_CELL) tiles.push_back(board[CELL_INDEX(x, y)]);
-        if (tiles.empty()) continue;
-        const int top = BOARD_ROWS - static_cast<int>(tiles.size());
-        for (size_t i = 0; i < tiles.size(); i++)
-            out[CELL_INDEX(to, top + static_cast<int>(i))] = tiles[i];
-        to++;
-    }
-    return out;
-}
-
-bool Empty(const Cells& board) {
-    for (CellKind k : board)
-        if (k != EMPTY_CELL) return false;
-    return true;
-}
-
-bool Full(const Cells& board) {
-    for (CellKind k : board)
-        if (k < 0 || k >= KIND_COUNT) return false;
-    return true;
-}
-
-Cells BoardNow() {
-    Cells cells;
-    for (int i = 0; i < BOARD_CELLS; i++) cells[i] = gameState.board[i];
-    return cells;
-}
+Cells BoardNow() { return rules_model::FromGame(); }
 
 void PutBoard(const Cells& cells) {
     for (int i = 0; i < BOARD_CELLS; i++) gameState.board[i] = cells[i];
 }
 
-struct ClickOutcome {
-    bool move = false;
-    Cells after{};
-    long points = 0;  // with the cleared-board bonus when the board is cleared
-    bool ends = false;
-    bool cleared = false;
-};
-
 // A click at client pixel (px, py): the cell is the truncated quotient, so
 // offsets of -29..-1 still count as column 0.
 ClickOutcome Predict(const Cells& board, long points, int px, int py) {
-    ClickOutcome o;
-    o.after = board;
-    o.points = points;
-    const int x = px / CELL_WIDTH, y = py / CELL_HEIGHT;
-    if (!InBoard(x, y)) return o;
-    std::array<int, BOARD_CELLS> group;
-    const int n = Group(board, x, y, &group);
-    if (n < 2) return o;
-    o.move = true;
-    Cells removed = board;
-    for (int i = 0; i < BOARD_CELLS; i++)
-        if (group[i]) removed[i] = EMPTY_CELL;
-    o.after = Settled(removed);
-    o.points = points + 5 * n + (n >= 7 ? 20 : n >= 5 ? 10 : n >= 3 ? 5 : 0);
-    o.ends = !HasMove(o.after);
-    o.cleared = o.ends && Empty(o.after);
-    if (o.cleared) o.points += CLEARED_BOARD_BONUS;
-    return o;
+    return rules_model::Click(board, points, px / CELL_WIDTH, py / CELL_HEIGHT);
 }
 
 // ---- The test's model of the score table -----------------------------------

@@ -5,7 +5,7 @@
 
 #include "rules/board.h"
 #include "rules/random.h"
-#include "tests/rules/board_text.h"
+#include "tests/support/board_text.h"
 
 namespace {
 
@@ -15,8 +15,6 @@ std::vector<int> Draws(uint32_t seed, int count) {
     for (int i = 0; i < count; ++i) numbers.push_back(deal::rand());
     return numbers;
 }
-
-std::string RowText(int y) { return BoardText().substr(y * (BOARD_COLUMNS + 1), BOARD_COLUMNS); }
 
 }  // namespace
 

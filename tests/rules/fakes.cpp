@@ -5,7 +5,7 @@
 
 #include "display/display.h"
 #include "scores/high_scores.h"
-#include "shell/app.h"
+#include "shell/handles.h"
 #include "shell/sound.h"
 
 namespace fakes {

@@ -8,9 +8,10 @@
 
 #include "display/display.h"
 #include "rules/board.h"
-#include "shell/app.h"
-#include "tests/rules/board_text.h"
+#include "shell/handles.h"
 #include "tests/rules/fakes.h"
+#include "tests/support/board_text.h"
+#include "tests/support/rules_model.h"
 
 namespace {
 
@@ -64,30 +65,15 @@ std::vector<std::string> Collapsed(const std::vector<std::string>& texts) {
     return out;
 }
 
-// The same-kind group of (x, y) by breadth-first search: an independent
-// account of which tiles a click must take.
-std::string FloodFillMarks(int x0, int y0) {
-    std::vector<bool> in(BOARD_CELLS, false);
-    const CellKind kind = gameState.board[CELL_INDEX(x0, y0)];
-    std::vector<std::pair<int, int>> queue = {{x0, y0}};
-    in[CELL_INDEX(x0, y0)] = true;
-    for (size_t i = 0; i < queue.size(); ++i) {
-        const auto [x, y] = queue[i];
-        const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-        for (const auto& step : steps) {
-            const int nx = x + step[0];
-            const int ny = y + step[1];
-            if (nx < 0 || nx >= BOARD_COLUMNS || ny < 0 || ny >= BOARD_ROWS) continue;
-            const int cell = CELL_INDEX(nx, ny);
-            if (in[cell] || gameState.board[cell] != kind) continue;
-            in[cell] = true;
-            queue.push_back({nx, ny});
-        }
-    }
+// The group the rules model finds for (x, y), as marks text, and its size.
+std::string ModelGroupMarks(int x, int y, int* size) {
+    rules_model::Mask group;
+    *size = rules_model::Group(rules_model::FromGame(), x, y, &group);
     std::string text;
-    for (int y = 0; y < BOARD_ROWS; ++y) {
-        if (y != 0) text += '\n';
-        for (int x = 0; x < BOARD_COLUMNS; ++x) text += in[CELL_INDEX(x, y)] ? '#' : '.';
+    for (int row = 0; row < BOARD_ROWS; ++row) {
+        if (row != 0) text += '\n';
+        for (int column = 0; column < BOARD_COLUMNS; ++column)
+            text += group[CELL_INDEX(column, row)] ? '#' : '.';
     }
     return text;
 }
@@ -250,10 +236,11 @@ TEST_F(Selection, MarksMatchAFloodFillOnRandomBoards) {
         for (int i = 0; i < holes; ++i) gameState.board[random() % BOARD_CELLS] = EMPTY_CELL;
         for (int x = 0; x < BOARD_COLUMNS; ++x) {
             for (int y = 0; y < BOARD_ROWS; ++y) {
+                int size = 0;
+                const std::string expected = ModelGroupMarks(x, y, &size);
                 ClickCell(x, y);
-                const std::string expected = FloodFillMarks(x, y);
-                const bool move = gameState.board[CELL_INDEX(x, y)] != EMPTY_CELL &&
-                                  std::count(expected.begin(), expected.end(), '#') >= 2;
+                // An empty cell is no group, so no move either.
+                const bool move = size >= 2;
                 ASSERT_EQ(MarkText(), move ? expected : kNoMarks)
                     << "board " << board << " click " << x << "," << y;
             }

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "rules/board.h"
-#include "shell/app.h"
-#include "tests/rules/board_text.h"
+#include "shell/handles.h"
 #include "tests/rules/fakes.h"
+#include "tests/support/board_text.h"
+#include "tests/support/rules_model.h"
 
 namespace {
 
@@ -27,25 +28,9 @@ protected:
 
 class EndOfGame : public Settling {};
 
-// Where each column's tiles must end up, worked out independently: the
-// non-empty columns in their order, each with its tiles at the bottom in
-// their order, and empty columns after them.
+// Where each column's tiles must end up, as the rules model works it out.
 std::string SettledByModel() {
-    std::vector<std::string> columns;
-    for (int x = 0; x < BOARD_COLUMNS; ++x) {
-        std::string tiles;
-        for (char c : ColumnText(x)) {
-            if (c != '.') tiles += c;
-        }
-        if (!tiles.empty()) columns.push_back(std::string(BOARD_ROWS - tiles.size(), '.') + tiles);
-    }
-    while (columns.size() < BOARD_COLUMNS) columns.push_back(std::string(BOARD_ROWS, '.'));
-    std::string text;
-    for (int y = 0; y < BOARD_ROWS; ++y) {
-        if (y != 0) text += '\n';
-        for (int x = 0; x < BOARD_COLUMNS; ++x) text += columns[x][y];
-    }
-    return text;
+    return BoardText(rules_model::Settled(rules_model::FromGame()).data());
 }
 
 // Fills every column with a recognisable pattern of tiles, none empty.

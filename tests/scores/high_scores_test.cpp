@@ -10,7 +10,7 @@
 #include "platform/crt.h"
 #include "rules/board.h"
 #include "scores/score_file.h"
-#include "shell/app.h"
+#include "shell/handles.h"
 #include "tests/support/file_bytes.h"
 
 // The dialogs are played by a script: the name dialog "types" a name and

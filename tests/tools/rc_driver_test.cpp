@@ -1,20 +1,21 @@
 // The command line, run in the test's scratch folder.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/file_bytes.h"
 #include "tools/rc/driver.h"
 
 namespace {
 
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using test_files::ReadBytes;
+using test_files::WriteBytes;
 
-int run(const std::vector<std::string>& args, std::string& out, std::string& err) {
+int Compile(const std::vector<std::string>& args, std::string& out, std::string& err) {
     std::ostringstream o, e;
-    const int status = rc::runCompiler(args, o, e);
+    const int status = rc::RunCompiler(args, o, e);
     out = o.str();
     err = e.str();
     return status;
@@ -22,45 +23,43 @@ int run(const std::vector<std::string>& args, std::string& out, std::string& err
 
 TEST(RcDriver, HelpAndBadCommandLines) {
     std::string out, err;
-    EXPECT_EQ(run({"--help"}, out, err), 0);
+    EXPECT_EQ(Compile({"--help"}, out, err), 0);
     EXPECT_NE(out.find("usage: tumbla_rc"), std::string::npos);
-    EXPECT_EQ(run({}, out, err), 2);
+    EXPECT_EQ(Compile({}, out, err), 2);
     EXPECT_NE(err.find("no script given"), std::string::npos);
-    EXPECT_EQ(run({"--frobnicate", "a.rc"}, out, err), 2);
-    EXPECT_EQ(run({"a.rc", "b.rc"}, out, err), 2);
-    EXPECT_EQ(run({"a.rc", "-o"}, out, err), 2);
+    EXPECT_EQ(Compile({"--frobnicate", "a.rc"}, out, err), 2);
+    EXPECT_EQ(Compile({"a.rc", "b.rc"}, out, err), 2);
+    EXPECT_EQ(Compile({"a.rc", "-o"}, out, err), 2);
 }
 
 TEST(RcDriver, MissingArtFailsWithoutWritingOutput) {
-    writeFile("noart.rc", "// art\n\nIDB_X BITMAP \"absent.bmp\"\n");
+    WriteBytes("noart.rc", "// art\n\nIDB_X BITMAP \"absent.bmp\"\n");
     std::remove("noart.cpp");
     std::string out, err;
-    EXPECT_EQ(run({"-o", "noart.cpp", "noart.rc"}, out, err), 1);
+    EXPECT_EQ(Compile({"-o", "noart.cpp", "noart.rc"}, out, err), 1);
     EXPECT_EQ(err, "noart.rc:3: error: cannot read absent.bmp\n");
     EXPECT_FALSE(std::ifstream("noart.cpp").good());
     // The syntax check alone does not need the art.
-    EXPECT_EQ(run({"--syntax-only", "noart.rc"}, out, err), 0) << err;
+    EXPECT_EQ(Compile({"--syntax-only", "noart.rc"}, out, err), 0) << err;
 }
 
 TEST(RcDriver, SyntaxErrorAndUnreadableScript) {
-    writeFile("broken.rc", "1 MENU\nBEGIN\n  MENUITEM \"x\" 1\nEND\n");
+    WriteBytes("broken.rc", "1 MENU\nBEGIN\n  MENUITEM \"x\" 1\nEND\n");
     std::string out, err;
-    EXPECT_EQ(run({"broken.rc"}, out, err), 1);
+    EXPECT_EQ(Compile({"broken.rc"}, out, err), 1);
     EXPECT_EQ(err.rfind("broken.rc:3: error: expected ','", 0), 0u) << err;
-    EXPECT_EQ(run({"nowhere.rc"}, out, err), 1);
+    EXPECT_EQ(Compile({"nowhere.rc"}, out, err), 1);
     EXPECT_EQ(err, "nowhere.rc: error: cannot read the script\n");
 }
 
 TEST(RcDriver, WritesTheTable) {
-    writeFile("ok.rc", "IDR_X WAVE \"x.wav\"\n");
-    writeFile("x.wav", "ab");
+    WriteBytes("ok.rc", "IDR_X WAVE \"x.wav\"\n");
+    WriteBytes("x.wav", "ab");
     std::string out, err;
-    ASSERT_EQ(run({"-o", "ok.cpp", "ok.rc"}, out, err), 0) << err;
-    std::ifstream in("ok.cpp");
-    std::stringstream source;
-    source << in.rdbuf();
-    EXPECT_NE(source.str().find("{0, \"WAVE\", 0, \"IDR_X\", resource0, 2},"), std::string::npos);
-    EXPECT_NE(source.str().find("97, 98,"), std::string::npos);
+    ASSERT_EQ(Compile({"-o", "ok.cpp", "ok.rc"}, out, err), 0) << err;
+    const std::string source = ReadBytes("ok.cpp");
+    EXPECT_NE(source.find("{0, \"WAVE\", 0, \"IDR_X\", resource0, 2},"), std::string::npos);
+    EXPECT_NE(source.find("97, 98,"), std::string::npos);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 using rc::NameOrId;
 using rc::TextOrOrdinal;
-using rc_test::parse;
+using rc_test::Parse;
 
 namespace {
 
@@ -15,31 +15,31 @@ TEST(RcParser, DefinedNamesBecomeIntegersAndOtherNamesStrings) {
     rc::Script script;
     rc::Diagnostic error;
     ASSERT_TRUE(
-        parse("#include \"ids.h\"\n"
+        Parse("#include \"ids.h\"\n"
               "IDB_TUMBLA BITMAP \"tumbla.bmp\"\n"
               "idr_sound WAVE \"sounds\\\\boom.wav\"\n"
               "7 WAVE \"seven.wav\"\n"
               "\"Quoted\" 300 \"data.bin\"\n"
               "IDR_MENU MENU BEGIN MENUITEM \"x\", 1 END\n",
               script, error, files, "art/game.rc"))
-        << error.format();
+        << error.Format();
     ASSERT_EQ(script.resources.size(), 5u);
 
     const rc::Resource& bitmap = script.resources[0];
     EXPECT_EQ(bitmap.kind, rc::ResourceKind::Bitmap);
-    EXPECT_EQ(bitmap.type, NameOrId::number(2));
-    EXPECT_EQ(bitmap.name, NameOrId::string("IDB_TUMBLA"));
+    EXPECT_EQ(bitmap.type, NameOrId::Number(2));
+    EXPECT_EQ(bitmap.name, NameOrId::String("IDB_TUMBLA"));
     EXPECT_EQ(bitmap.path, "art/tumbla.bmp");
     EXPECT_EQ(bitmap.where.line, 2);
 
-    EXPECT_EQ(script.resources[1].type, NameOrId::string("WAVE"));
-    EXPECT_EQ(script.resources[1].name, NameOrId::string("IDR_SOUND"));
+    EXPECT_EQ(script.resources[1].type, NameOrId::String("WAVE"));
+    EXPECT_EQ(script.resources[1].name, NameOrId::String("IDR_SOUND"));
     EXPECT_EQ(script.resources[1].path, "art/sounds/boom.wav");
-    EXPECT_EQ(script.resources[2].name, NameOrId::number(7));
-    EXPECT_EQ(script.resources[3].type, NameOrId::number(300));
-    EXPECT_EQ(script.resources[3].name, NameOrId::string("QUOTED"));
-    EXPECT_EQ(script.resources[4].name, NameOrId::number(101));
-    EXPECT_EQ(script.resources[4].type, NameOrId::number(4));
+    EXPECT_EQ(script.resources[2].name, NameOrId::Number(7));
+    EXPECT_EQ(script.resources[3].type, NameOrId::Number(300));
+    EXPECT_EQ(script.resources[3].name, NameOrId::String("QUOTED"));
+    EXPECT_EQ(script.resources[4].name, NameOrId::Number(101));
+    EXPECT_EQ(script.resources[4].type, NameOrId::Number(4));
 }
 
 TEST(RcParser, PreprocessorHandlesCommentsConditionalsAndHeaders) {
@@ -70,28 +70,28 @@ TEST(RcParser, PreprocessorHandlesCommentsConditionalsAndHeaders) {
         "#ifndef ID_A\n16 WAVE \"g.wav\"\n#endif\n";
     rc::Script script;
     rc::Diagnostic error;
-    ASSERT_TRUE(parse(text, script, error, files)) << error.format();
+    ASSERT_TRUE(Parse(text, script, error, files)) << error.Format();
     ASSERT_EQ(script.resources.size(), 4u);
-    EXPECT_EQ(script.resources[0].name, NameOrId::number(10));
+    EXPECT_EQ(script.resources[0].name, NameOrId::Number(10));
     EXPECT_EQ(script.resources[0].path, "a//b.wav");
     EXPECT_EQ(script.resources[0].where.line, 5);
-    EXPECT_EQ(script.resources[1].name, NameOrId::number(11));
-    EXPECT_EQ(script.resources[2].name, NameOrId::number(12));
-    EXPECT_EQ(script.resources[3].name, NameOrId::number(15));
+    EXPECT_EQ(script.resources[1].name, NameOrId::Number(11));
+    EXPECT_EQ(script.resources[2].name, NameOrId::Number(12));
+    EXPECT_EQ(script.resources[3].name, NameOrId::Number(15));
 }
 
 TEST(RcParser, MenuItemsKeepStructureIdsAndOptions) {
     rc::Script script;
     rc::Diagnostic error;
     ASSERT_TRUE(
-        parse("5 MENU DISCARDABLE\n{\n POPUP \"&File\"\n BEGIN\n"
+        Parse("5 MENU DISCARDABLE\n{\n POPUP \"&File\"\n BEGIN\n"
               "  MENUITEM \"&Open\", 40001, CHECKED GRAYED\n"
               "  MENUITEM SEPARATOR\n"
               "  POPUP \"Sub\", HELP\n  BEGIN MENUITEM \"Deep\", 3 END\n"
               " END\n"
               " MENUITEM \"&Quit\", 2, INACTIVE\n}\n",
               script, error))
-        << error.format();
+        << error.Format();
     const rc::Menu& menu = script.resources.at(0).menu;
     ASSERT_EQ(menu.items.size(), 2u);
     const rc::MenuItem& file = menu.items[0];
@@ -117,39 +117,39 @@ struct ControlCase {
 
 TEST(RcParser, ControlStatementsApplyTheirDefaultStyles) {
     const ControlCase cases[] = {
-        {"LTEXT \"t\", -1, 1, 2, 3, 4", 0x82, 0x50020000, 0, TextOrOrdinal::ofText(u"t")},
-        {"CTEXT \"t\", -1, 1, 2, 3, 4", 0x82, 0x50020001, 0, TextOrOrdinal::ofText(u"t")},
+        {"LTEXT \"t\", -1, 1, 2, 3, 4", 0x82, 0x50020000, 0, TextOrOrdinal::OfText(u"t")},
+        {"CTEXT \"t\", -1, 1, 2, 3, 4", 0x82, 0x50020001, 0, TextOrOrdinal::OfText(u"t")},
         {"RTEXT \"t\", -1, 1, 2, 3, 4, SS_NOPREFIX", 0x82, 0x50020082, 0,
-         TextOrOrdinal::ofText(u"t")},
-        {"PUSHBUTTON \"b\", 5, 1, 2, 3, 4", 0x80, 0x50010000, 0, TextOrOrdinal::ofText(u"b")},
+         TextOrOrdinal::OfText(u"t")},
+        {"PUSHBUTTON \"b\", 5, 1, 2, 3, 4", 0x80, 0x50010000, 0, TextOrOrdinal::OfText(u"b")},
         {"PUSHBUTTON \"b\", 5, 1, 2, 3, 4, NOT WS_TABSTOP | WS_DISABLED", 0x80, 0x58000000, 0,
-         TextOrOrdinal::ofText(u"b")},
+         TextOrOrdinal::OfText(u"b")},
         {"DEFPUSHBUTTON \"OK\", IDOK, 1, 2, 3, 4", 0x80, 0x50010001, 0,
-         TextOrOrdinal::ofText(u"OK")},
-        {"GROUPBOX \"\", -1, 1, 2, 3, 4", 0x80, 0x50000007, 0, TextOrOrdinal::ofText(u"")},
-        {"EDITTEXT 9, 1, 2, 3, 4, ES_AUTOHSCROLL", 0x81, 0x50810080, 0, TextOrOrdinal::ofText(u"")},
+         TextOrOrdinal::OfText(u"OK")},
+        {"GROUPBOX \"\", -1, 1, 2, 3, 4", 0x80, 0x50000007, 0, TextOrOrdinal::OfText(u"")},
+        {"EDITTEXT 9, 1, 2, 3, 4, ES_AUTOHSCROLL", 0x81, 0x50810080, 0, TextOrOrdinal::OfText(u"")},
         {"EDITTEXT 9, 1, 2, 3, 4, ES_AUTOHSCROLL | NOT WS_BORDER", 0x81, 0x50010080, 0,
-         TextOrOrdinal::ofText(u"")},
-        {"LISTBOX 9, 1, 2, 3, 4", 0x83, 0x50800001, 0, TextOrOrdinal::ofText(u"")},
+         TextOrOrdinal::OfText(u"")},
+        {"LISTBOX 9, 1, 2, 3, 4", 0x83, 0x50800001, 0, TextOrOrdinal::OfText(u"")},
         {"LISTBOX 9, 1, 2, 3, 4, LBS_SORT | WS_VSCROLL, WS_EX_RIGHT", 0x83, 0x50A00003, 0x1000,
-         TextOrOrdinal::ofText(u"")},
+         TextOrOrdinal::OfText(u"")},
         {"ICON \"IDI_ICON1\", -1, 1, 2, 3, 4", 0x82, 0x50000003, 0,
-         TextOrOrdinal::ofText(u"IDI_ICON1")},
-        {"ICON IDI_OTHER, -1, 1, 2", 0x82, 0x50000003, 0, TextOrOrdinal::ofText(u"IDI_OTHER")},
-        {"ICON 3, -1, 1, 2, 3, 4", 0x82, 0x50000003, 0, TextOrOrdinal::ofOrdinal(3)},
+         TextOrOrdinal::OfText(u"IDI_ICON1")},
+        {"ICON IDI_OTHER, -1, 1, 2", 0x82, 0x50000003, 0, TextOrOrdinal::OfText(u"IDI_OTHER")},
+        {"ICON 3, -1, 1, 2, 3, 4", 0x82, 0x50000003, 0, TextOrOrdinal::OfOrdinal(3)},
         {"CONTROL \"c\", 4, \"Button\", BS_AUTOCHECKBOX | WS_TABSTOP, 1, 2, 3, 4", 0x80, 0x50010003,
-         0, TextOrOrdinal::ofText(u"c")},
+         0, TextOrOrdinal::OfText(u"c")},
         {"CONTROL \"\", 4, STATIC, SS_ETCHEDHORZ, 1, 2, 3, 4, WS_EX_STATICEDGE", 0x82, 0x50000010,
-         0x20000, TextOrOrdinal::ofText(u"")},
+         0x20000, TextOrOrdinal::OfText(u"")},
     };
     for (const ControlCase& c : cases) {
         rc::Script script;
         rc::Diagnostic error;
         const std::string text =
             std::string("1 DIALOG 0, 0, 10, 10\nBEGIN\n  ") + c.statement + "\nEND\n";
-        ASSERT_TRUE(parse(text, script, error)) << c.statement << ": " << error.format();
+        ASSERT_TRUE(Parse(text, script, error)) << c.statement << ": " << error.Format();
         const rc::DialogControl& control = script.resources.at(0).dialog.controls.at(0);
-        EXPECT_EQ(control.controlClass, TextOrOrdinal::ofOrdinal(c.classAtom)) << c.statement;
+        EXPECT_EQ(control.controlClass, TextOrOrdinal::OfOrdinal(c.classAtom)) << c.statement;
         EXPECT_EQ(control.style, c.style) << c.statement;
         EXPECT_EQ(control.exStyle, c.exStyle) << c.statement;
         EXPECT_EQ(control.title, c.title) << c.statement;
@@ -161,24 +161,24 @@ TEST(RcParser, ControlStatementsApplyTheirDefaultStyles) {
 TEST(RcParser, CustomControlClassStaysText) {
     rc::Script script;
     rc::Diagnostic error;
-    ASSERT_TRUE(parse("1 DIALOG 0,0,10,10 BEGIN CONTROL \"\", 4, \"my_class\", 0, 1,2,3,4 END",
+    ASSERT_TRUE(Parse("1 DIALOG 0,0,10,10 BEGIN CONTROL \"\", 4, \"my_class\", 0, 1,2,3,4 END",
                       script, error))
-        << error.format();
+        << error.Format();
     EXPECT_EQ(script.resources[0].dialog.controls[0].controlClass,
-              TextOrOrdinal::ofText(u"my_class"));
+              TextOrOrdinal::OfText(u"my_class"));
 }
 
 TEST(RcParser, DialogHeaderStatements) {
     rc::Script script;
     rc::Diagnostic error;
     ASSERT_TRUE(
-        parse("1 DIALOG 1, 2, 3, 4\nBEGIN\nEND\n"
+        Parse("1 DIALOG 1, 2, 3, 4\nBEGIN\nEND\n"
               "2 DIALOG 0, 0, 3, 4\nCAPTION \"Hi\"\nBEGIN\nEND\n"
               "3 DIALOGEX -5, 6, 7, 8, 99\nSTYLE WS_POPUP\nEXSTYLE WS_EX_TOPMOST\n"
               "FONT 9, \"Face\", 700, 1, 0\nMENU 7\nCLASS \"cls\"\n"
               "BEGIN\n  LTEXT \"x\", -1, 0, 0, 1, 1\nEND\n",
               script, error))
-        << error.format();
+        << error.Format();
     const rc::Dialog& plain = script.resources[0].dialog;
     EXPECT_FALSE(plain.extended);
     EXPECT_EQ(plain.style, 0x80880000u);  // WS_POPUP | WS_BORDER | WS_SYSMENU
@@ -197,8 +197,8 @@ TEST(RcParser, DialogHeaderStatements) {
     EXPECT_EQ(ex.weight, 700);
     EXPECT_EQ(ex.italic, 1);
     EXPECT_EQ(ex.charset, 0);
-    EXPECT_EQ(ex.menu, TextOrOrdinal::ofOrdinal(7));
-    EXPECT_EQ(ex.dialogClass, TextOrOrdinal::ofText(u"cls"));
+    EXPECT_EQ(ex.menu, TextOrOrdinal::OfOrdinal(7));
+    EXPECT_EQ(ex.dialogClass, TextOrOrdinal::OfText(u"cls"));
     EXPECT_EQ(ex.controls.at(0).id, 0xFFFFFFFFu);  // DIALOGEX ids are 32-bit
 }
 
@@ -206,8 +206,8 @@ TEST(RcParser, StringsDecodeEscapesAndTheAnsiCodePage) {
     rc::Script script;
     rc::Diagnostic error;
     ASSERT_TRUE(
-        parse("1 MENU BEGIN MENUITEM \"a\"\"b\\tc\\x41\\101\x80\xe9\", 1 END", script, error))
-        << error.format();
+        Parse("1 MENU BEGIN MENUITEM \"a\"\"b\\tc\\x41\\101\x80\xe9\", 1 END", script, error))
+        << error.Format();
     EXPECT_EQ(script.resources[0].menu.items[0].text, u"a\"b\tcAA\u20AC\u00E9");
 }
 
@@ -256,10 +256,10 @@ TEST(RcParser, ErrorsNameFileAndLine) {
     for (const ErrorCase& c : cases) {
         rc::Script script;
         rc::Diagnostic error;
-        EXPECT_FALSE(parse(c.script, script, error, files)) << c.script;
-        EXPECT_EQ(error.format().rfind(c.expected, 0), 0u)
+        EXPECT_FALSE(Parse(c.script, script, error, files)) << c.script;
+        EXPECT_EQ(error.Format().rfind(c.expected, 0), 0u)
             << "script:\n"
-            << c.script << "\ngave: " << error.format();
+            << c.script << "\ngave: " << error.Format();
     }
 }
 
@@ -276,8 +276,8 @@ TEST(RcParser, DeepNestingIsAnErrorNotACrash) {
     for (const std::string& text : {parens, menus, condition}) {
         rc::Script script;
         rc::Diagnostic error;
-        EXPECT_FALSE(parse(text, script, error));
-        EXPECT_NE(error.message.find("nested too deeply"), std::string::npos) << error.format();
+        EXPECT_FALSE(Parse(text, script, error));
+        EXPECT_NE(error.message.find("nested too deeply"), std::string::npos) << error.Format();
     }
 }
 
@@ -297,8 +297,8 @@ TEST(RcParser, MacrosThatDoubleAtEveryLevelAreAnErrorNotAHang) {
             SCOPED_TRACE(use);
             rc::Script script;
             rc::Diagnostic error;
-            EXPECT_FALSE(parse(header + use, script, error));
-            EXPECT_NE(error.message.find("expands too far"), std::string::npos) << error.format();
+            EXPECT_FALSE(Parse(header + use, script, error));
+            EXPECT_NE(error.message.find("expands too far"), std::string::npos) << error.Format();
         }
     }
 }

@@ -13,7 +13,7 @@ namespace rc_test {
 
 using Files = std::map<std::string, std::string>;
 
-inline rc::FileReader memoryReader(const Files& files) {
+inline rc::FileReader MemoryReader(const Files& files) {
     return [files](const std::string& path, std::string& contents) {
         const auto found = files.find(path);
         if (found == files.end()) return false;
@@ -22,18 +22,18 @@ inline rc::FileReader memoryReader(const Files& files) {
     };
 }
 
-inline bool parse(const std::string& text, rc::Script& script, rc::Diagnostic& error,
+inline bool Parse(const std::string& text, rc::Script& script, rc::Diagnostic& error,
                   const Files& files = {}, const std::string& name = "test.rc") {
-    return rc::parseScript(text, name, memoryReader(files), script, error);
+    return rc::ParseScript(text, name, MemoryReader(files), script, error);
 }
 
-inline std::vector<uint8_t> bytes(std::initializer_list<int> values) {
+inline std::vector<uint8_t> Bytes(std::initializer_list<int> values) {
     std::vector<uint8_t> out;
     for (int v : values) out.push_back(uint8_t(v));
     return out;
 }
 
-inline std::string le16(unsigned v) { return {char(v & 0xFF), char((v >> 8) & 0xFF)}; }
-inline std::string le32(uint32_t v) { return le16(v & 0xFFFF) + le16(v >> 16); }
+inline std::string Le16(unsigned v) { return {char(v & 0xFF), char((v >> 8) & 0xFF)}; }
+inline std::string Le32(uint32_t v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
 
 }  // namespace rc_test

@@ -21,19 +21,19 @@ protected:
     void SetUp() override {
         const std::string path = std::string(TUMBLA_SOURCE_DIR) + "/resources/tumbla.rc";
         std::string text;
-        ASSERT_TRUE(rc::readFileFromDisk(path, text));
+        ASSERT_TRUE(rc::ReadFileFromDisk(path, text));
         rc::Diagnostic error;
-        ASSERT_TRUE(rc::parseScript(text, path, rc::readFileFromDisk, script, error))
-            << error.format();
+        ASSERT_TRUE(rc::ParseScript(text, path, rc::ReadFileFromDisk, script, error))
+            << error.Format();
     }
 
-    const rc::Resource& get(const NameOrId& type, const NameOrId& name) {
+    const rc::Resource& Get(const NameOrId& type, const NameOrId& name) {
         for (const rc::Resource& r : script.resources) {
             if (r.type == type && r.name == name) return r;
         }
         ADD_FAILURE() << "resource missing";
-        static const rc::Resource none;
-        return none;
+        static const rc::Resource kNone;
+        return kNone;
     }
 
     rc::Script script;
@@ -46,14 +46,14 @@ TEST_F(TumblaScript, ArtIsStringNamedAndTakenFromTheResourcesFolder) {
         rc::ResourceKind kind;
         const char* file;
     } art[] = {
-        {NameOrId::number(2), "IDB_TUMBLA", rc::ResourceKind::Bitmap, "/resources/tumbla.bmp"},
-        {NameOrId::number(14), "IDI_ICON1", rc::ResourceKind::Icon, "/resources/tumbla.ico"},
-        {NameOrId::string("WAVE"), "IDR_EXPLODE", rc::ResourceKind::File, "/resources/explode.wav"},
-        {NameOrId::string("WAVE"), "IDR_APPLAUSE", rc::ResourceKind::File,
+        {NameOrId::Number(2), "IDB_TUMBLA", rc::ResourceKind::Bitmap, "/resources/tumbla.bmp"},
+        {NameOrId::Number(14), "IDI_ICON1", rc::ResourceKind::Icon, "/resources/tumbla.ico"},
+        {NameOrId::String("WAVE"), "IDR_EXPLODE", rc::ResourceKind::File, "/resources/explode.wav"},
+        {NameOrId::String("WAVE"), "IDR_APPLAUSE", rc::ResourceKind::File,
          "/resources/applause.wav"},
     };
     for (const auto& a : art) {
-        const rc::Resource& r = get(a.type, NameOrId::string(a.name));
+        const rc::Resource& r = Get(a.type, NameOrId::String(a.name));
         EXPECT_EQ(r.kind, a.kind) << a.name;
         EXPECT_EQ(r.path, std::string(TUMBLA_SOURCE_DIR) + a.file) << a.name;
     }
@@ -64,7 +64,7 @@ TEST_F(TumblaScript, MenuHasTheGameAndHelpCommands) {
     static_assert(IDR_MENU == 101 && IDM_NEW_GAME == 40003 && IDM_SOUNDS == 40008 &&
                   IDM_HIGH_SCORES == 40005 && IDM_EXIT == 40004 && IDM_ABOUT == 40002 &&
                   IDM_HELP == 40001);
-    const rc::Menu& menu = get(NameOrId::number(4), NameOrId::number(101)).menu;
+    const rc::Menu& menu = Get(NameOrId::Number(4), NameOrId::Number(101)).menu;
     ASSERT_EQ(menu.items.size(), 2u);
     EXPECT_EQ(menu.items[0].text, u"&Game");
     EXPECT_EQ(menu.items[1].text, u"&Help");
@@ -102,12 +102,12 @@ struct ExpectedControl {
     uint32_t exStyle;
 };
 
-void checkControls(const rc::Dialog& dialog, const std::vector<ExpectedControl>& expected) {
+void CheckControls(const rc::Dialog& dialog, const std::vector<ExpectedControl>& expected) {
     ASSERT_EQ(dialog.controls.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         const rc::DialogControl& c = dialog.controls[i];
         const ExpectedControl& e = expected[i];
-        EXPECT_EQ(c.controlClass, TextOrOrdinal::ofOrdinal(e.classAtom)) << "control " << i;
+        EXPECT_EQ(c.controlClass, TextOrOrdinal::OfOrdinal(e.classAtom)) << "control " << i;
         EXPECT_EQ(c.id, e.id) << "control " << i;
         EXPECT_EQ(c.title, e.title) << "control " << i;
         EXPECT_EQ(c.x, e.x) << "control " << i;
@@ -119,7 +119,7 @@ void checkControls(const rc::Dialog& dialog, const std::vector<ExpectedControl>&
     }
 }
 
-void checkFrame(const rc::Dialog& d, bool extended, const char16_t* caption, int16_t cx,
+void CheckFrame(const rc::Dialog& d, bool extended, const char16_t* caption, int16_t cx,
                 int16_t cy) {
     EXPECT_EQ(d.extended, extended);
     EXPECT_EQ(d.caption, caption);
@@ -139,10 +139,10 @@ void checkFrame(const rc::Dialog& d, bool extended, const char16_t* caption, int
 
 TEST_F(TumblaScript, AboutDialog) {
     static_assert(IDD_ABOUT == 104 && IDC_STATIC == -1);
-    const rc::Dialog& d = get(NameOrId::number(5), NameOrId::number(104)).dialog;
-    checkFrame(d, false, u"About Tumbla", 155, 172);
-    const auto text = [](const char16_t* t) { return TextOrOrdinal::ofText(t); };
-    checkControls(d, {
+    const rc::Dialog& d = Get(NameOrId::Number(5), NameOrId::Number(104)).dialog;
+    CheckFrame(d, false, u"About Tumbla", 155, 172);
+    const auto text = [](const char16_t* t) { return TextOrOrdinal::OfText(t); };
+    CheckControls(d, {
                          {0x80, 1, text(u"OK"), 52, 140, 50, 14, 0x50010001, 0},
                          {0x82, 0xFFFF, text(u"IDI_ICON1"), 67, 18, 20, 20, 0x50000003, 0},
                          {0x82, 0xFFFF, text(u"Tumbla V1.15"), 53, 52, 49, 8, 0x50020000, 0},
@@ -163,33 +163,33 @@ TEST_F(TumblaScript, AboutDialog) {
 
 TEST_F(TumblaScript, HighScoreNameDialog) {
     static_assert(IDD_HIGH_SCORE == 107 && IDC_NAME_EDIT == 1000);
-    const rc::Dialog& d = get(NameOrId::number(5), NameOrId::number(107)).dialog;
-    checkFrame(d, false, u"High Score", 186, 86);
-    checkControls(d, {
-                         {0x80, 1, TextOrOrdinal::ofText(u"OK"), 67, 62, 50, 14, 0x50010001, 0},
-                         {0x81, 1000, TextOrOrdinal::ofText(u""), 97, 28, 66, 13, 0x50810080, 0},
-                         {0x82, 0xFFFF, TextOrOrdinal::ofText(u"Enter your name   ..."), 22, 31, 66,
+    const rc::Dialog& d = Get(NameOrId::Number(5), NameOrId::Number(107)).dialog;
+    CheckFrame(d, false, u"High Score", 186, 86);
+    CheckControls(d, {
+                         {0x80, 1, TextOrOrdinal::OfText(u"OK"), 67, 62, 50, 14, 0x50010001, 0},
+                         {0x81, 1000, TextOrOrdinal::OfText(u""), 97, 28, 66, 13, 0x50810080, 0},
+                         {0x82, 0xFFFF, TextOrOrdinal::OfText(u"Enter your name   ..."), 22, 31, 66,
                           13, 0x50020000, 0},
                      });
 }
 
 TEST_F(TumblaScript, HighScoresTableDialog) {
     static_assert(IDD_HIGH_SCORES == 108 && IDC_NAMES_LIST == 1002 && IDC_SCORES_LIST == 1003);
-    const rc::Dialog& d = get(NameOrId::number(5), NameOrId::number(108)).dialog;
-    checkFrame(d, true, u"High Scores", 138, 145);
+    const rc::Dialog& d = Get(NameOrId::Number(5), NameOrId::Number(108)).dialog;
+    CheckFrame(d, true, u"High Scores", 138, 145);
     EXPECT_EQ(d.weight, 0);
     EXPECT_EQ(d.italic, 0);
     EXPECT_EQ(d.charset, 1);
     EXPECT_EQ(d.helpId, 0u);
-    checkControls(
+    CheckControls(
         d, {
-               {0x80, 1, TextOrOrdinal::ofText(u"OK"), 43, 115, 50, 14, 0x50010001, 0},
-               {0x83, 1002, TextOrOrdinal::ofText(u""), 19, 22, 58, 84, 0x50A10101, 0x00001000},
-               {0x83, 1003, TextOrOrdinal::ofText(u""), 77, 22, 40, 84, 0x50A10103, 0},
-               {0x82, 0xFFFFFFFF, TextOrOrdinal::ofText(u"Name"), 37, 7, 20, 8, 0x50020000, 0},
-               {0x82, 0xFFFFFFFF, TextOrOrdinal::ofText(u"Score"), 85, 7, 20, 8, 0x50020000, 0},
+               {0x80, 1, TextOrOrdinal::OfText(u"OK"), 43, 115, 50, 14, 0x50010001, 0},
+               {0x83, 1002, TextOrOrdinal::OfText(u""), 19, 22, 58, 84, 0x50A10101, 0x00001000},
+               {0x83, 1003, TextOrOrdinal::OfText(u""), 77, 22, 40, 84, 0x50A10103, 0},
+               {0x82, 0xFFFFFFFF, TextOrOrdinal::OfText(u"Name"), 37, 7, 20, 8, 0x50020000, 0},
+               {0x82, 0xFFFFFFFF, TextOrOrdinal::OfText(u"Score"), 85, 7, 20, 8, 0x50020000, 0},
            });
-    const std::vector<uint8_t> bytes = rc::encodeDialog(d);
+    const std::vector<uint8_t> bytes = rc::EncodeDialog(d);
     ASSERT_GE(bytes.size(), 4u);
     EXPECT_EQ(bytes[0], 1);
     EXPECT_EQ(bytes[2], 0xFF);

@@ -27,7 +27,7 @@ constexpr const char* kUsage =
 
 }  // namespace
 
-int runCompiler(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int RunCompiler(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     std::string input;
     std::string output;
     bool syntaxOnly = false;
@@ -61,25 +61,25 @@ int runCompiler(const std::vector<std::string>& arguments, std::ostream& out, st
     }
 
     std::string text;
-    if (!readFileFromDisk(input, text)) {
+    if (!ReadFileFromDisk(input, text)) {
         err << input << ": error: cannot read the script\n";
         return 1;
     }
     Script script;
     Diagnostic error;
-    if (!parseScript(text, input, readFileFromDisk, script, error)) {
-        err << error.format() << "\n";
+    if (!ParseScript(text, input, ReadFileFromDisk, script, error)) {
+        err << error.Format() << "\n";
         return 1;
     }
     if (syntaxOnly) return 0;
     std::vector<CompiledResource> resources;
-    if (!compileScript(script, readFileFromDisk, resources, error)) {
-        err << error.format() << "\n";
+    if (!CompileScript(script, ReadFileFromDisk, resources, error)) {
+        err << error.Format() << "\n";
         return 1;
     }
     const size_t slash = input.find_last_of('/');
     const std::string source =
-        emitTable(resources, slash == std::string::npos ? input : input.substr(slash + 1));
+        EmitTable(resources, slash == std::string::npos ? input : input.substr(slash + 1));
     if (output.empty()) {
         out << source;
         return out ? 0 : 1;

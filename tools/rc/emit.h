@@ -10,7 +10,7 @@
 namespace rc {
 
 // `sourceName` only goes into the generated file's opening comment.
-std::string emitTable(const std::vector<CompiledResource>& resources,
+std::string EmitTable(const std::vector<CompiledResource>& resources,
                       const std::string& sourceName);
 
 }  // namespace rc

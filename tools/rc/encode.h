@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/rc/parser.h"
+#include "tools/rc/file_reader.h"
 #include "tools/rc/script.h"
 
 namespace rc {
@@ -19,13 +19,13 @@ struct CompiledResource {
 };
 
 // MENUITEMTEMPLATEHEADER and the items, depth first.
-std::vector<uint8_t> encodeMenu(const Menu& menu);
+std::vector<uint8_t> EncodeMenu(const Menu& menu);
 
 // DLGTEMPLATE or DLGTEMPLATEEX with DWORD-aligned items.
-std::vector<uint8_t> encodeDialog(const Dialog& dialog);
+std::vector<uint8_t> EncodeDialog(const Dialog& dialog);
 
 // A .bmp file minus its 14-byte file header.
-bool bitmapResource(const std::string& file, std::vector<uint8_t>& data, std::string& error);
+bool EncodeBitmap(const std::string& file, std::vector<uint8_t>& data, std::string& error);
 
 // The RT_ICON images of an .ico file, numbered from firstId, and the
 // RT_GROUP_ICON directory that names them.
@@ -33,12 +33,12 @@ struct IconResources {
     std::vector<std::vector<uint8_t>> images;
     std::vector<uint8_t> group;
 };
-bool iconResources(const std::string& file, uint16_t firstId, IconResources& icons,
-                   std::string& error);
+bool EncodeIcon(const std::string& file, uint16_t firstId, IconResources& icons,
+                std::string& error);
 
 // Loads every referenced file through `reader` and encodes every resource, in
 // script order (an icon's images just before its group).
-bool compileScript(const Script& script, const FileReader& reader,
+bool CompileScript(const Script& script, const FileReader& reader,
                    std::vector<CompiledResource>& resources, Diagnostic& error);
 
 }  // namespace rc

@@ -1,3 +1,4 @@
+// tumbla_rc: the command line is handed to RunCompiler (driver.h).
 #include <iostream>
 #include <string>
 #include <vector>
@@ -6,5 +7,5 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    return rc::runCompiler(arguments, std::cout, std::cerr);
+    return rc::RunCompiler(arguments, std::cout, std::cerr);
 }

@@ -26,7 +26,7 @@ struct Location {
 struct Diagnostic {
     Location where;
     std::string message;
-    std::string format() const;
+    std::string Format() const;
 };
 
 // A resource name or type: an integer id, or a string compared without
@@ -36,8 +36,8 @@ struct NameOrId {
     uint16_t id = 0;
     std::string text;
 
-    static NameOrId number(uint16_t id);
-    static NameOrId string(std::string text);
+    static NameOrId Number(uint16_t id);
+    static NameOrId String(std::string text);
     bool operator==(const NameOrId&) const = default;
 };
 
@@ -48,8 +48,8 @@ struct TextOrOrdinal {
     uint16_t ordinal = 0;
     std::u16string text;
 
-    static TextOrOrdinal ofOrdinal(uint16_t ordinal);
-    static TextOrOrdinal ofText(std::u16string text);
+    static TextOrOrdinal OfOrdinal(uint16_t ordinal);
+    static TextOrOrdinal OfText(std::u16string text);
     bool operator==(const TextOrOrdinal&) const = default;
 };
 

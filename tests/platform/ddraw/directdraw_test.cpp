@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/ddraw/surface_loss.h"
+#include "platform/ddraw/live_objects.h"
 #include "tests/platform/ddraw/display_fixture.h"
 
 TEST(DirectDrawCreate, FailsCleanlyWithoutADisplay) {
@@ -246,7 +246,7 @@ TEST_F(DisplayTest, LossArmedForALaterBlitHitsEverySurface) {
     // Armed once only.
     EXPECT_EQ(back->Blt(&cell, sheet, &cell, DDBLT_WAIT, nullptr), DD_OK);
 
-    // The host's loss on a new framebuffer.
+    // Every surface lost at once.
     LoseAllSurfaces();
     EXPECT_EQ(back->Blt(&cell, sheet, &cell, DDBLT_WAIT, nullptr), DDERR_SURFACELOST);
     EXPECT_EQ(primary->Blt(&screen, back, nullptr, DDBLT_WAIT, nullptr), DDERR_SURFACELOST);

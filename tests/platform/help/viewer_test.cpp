@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <sys/socket.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <string>
 
+#include "platform/help/help_instance.h"
 #include "platform/host/text.h"
 #include "platform/testing.h"
 #include "platform/winuser.h"
@@ -278,6 +285,64 @@ TEST(RunHelpViewer, AMissingFileIsReportedInABoxAndEndsWithOne) {
     EXPECT_EQ(RunHelpViewer(2, argv), 1);
     platform_testing::SetIdleHook(nullptr);
     EXPECT_EQ(caption, "Tumbla Help");
+}
+
+// Asked for again while open, from another process's WinHelpA: the request
+// comes through the socket and brings the window back to the front at its
+// contents.
+TEST_F(HelpViewerTest, ARequestThroughTheSocketBringsItToTheFrontAtItsContents) {
+    char name[] = "/tmp/tumbla-viewer-test-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    const std::string runtime = name;
+    const char* old = std::getenv("XDG_RUNTIME_DIR");
+    const std::string oldRuntime = old ? old : "";
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+
+    ASSERT_TRUE(viewer.Open(LongHelpFile()));
+    ASSERT_TRUE(viewer.ShowTopic("long"));
+    viewer.ScrollBy(200);
+    // Another window over it.
+    host::WindowOptions options{};
+    options.title = "cover";
+    options.x = host::kPositionCentered;
+    options.y = host::kPositionCentered;
+    options.width = kViewerWidth;
+    options.height = kViewerHeight;
+    const host::WindowId cover = host::CreateWindow(options);
+    host::ShowWindow(cover, true);
+    int x = 0, y = 0;
+    host::WindowPosition(viewer.Window(), &x, &y);
+    ASSERT_EQ(host::WindowAt(x + 10, y + 10), cover);
+
+    int listener = -1;
+    ASSERT_EQ(ForwardOrClaimHelp("/games/TUMBLA.HLP", &listener), HelpClaim::Claimed);
+    {
+        HelpRequestListener requests(listener);
+        ASSERT_TRUE(requests.Start());
+        int unused = -1;
+        ASSERT_EQ(ForwardOrClaimHelp("/games/TUMBLA.HLP", &unused), HelpClaim::Forwarded);
+        // The request arrives as a Wake event, from the listener's thread.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (viewer.Topic().id != "index" && std::chrono::steady_clock::now() < deadline) {
+            Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    EXPECT_EQ(viewer.Topic().id, "index");
+    EXPECT_EQ(viewer.ScrollTop(), 0);
+    EXPECT_TRUE(running);
+    EXPECT_EQ(host::WindowAt(x + 10, y + 10), viewer.Window());
+    // Back still returns to where the reader was.
+    Key(kVkBack);
+    EXPECT_EQ(viewer.Topic().id, "long");
+
+    host::DestroyWindow(cover);
+    if (old) {
+        setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
+    } else {
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    std::filesystem::remove_all(runtime);
 }
 
 }  // namespace

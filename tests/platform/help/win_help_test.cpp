@@ -17,6 +17,7 @@
 #include "platform/help/win_help.h"
 #include "platform/winuser.h"
 #include "tests/platform/help/ppm.h"
+#include "tests/support/processes.h"
 
 namespace {
 
@@ -62,12 +63,20 @@ protected:
         scratch = fs::absolute(::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(scratch);
         fs::create_directories(scratch);
+        // The viewers' meeting place, private to this test (and short
+        // enough for socket addresses).
+        char name[] = "/tmp/tumbla-win-help-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        runtime = name;
+        environment.Set("XDG_RUNTIME_DIR", runtime.string());
     }
     void TearDown() override {
         platform_testing::SetHelpLaunchHook(nullptr);
         fs::remove_all(scratch);
+        fs::remove_all(runtime);
     }
     fs::path scratch;
+    fs::path runtime;
     ScopedEnvironment environment;
 };
 
@@ -184,6 +193,29 @@ TEST_F(WinHelpTest, StartsTheRealViewerWhichShowsTheHelpFileAndLeavesNoChild) {
     int status = 0;
     EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);
+}
+
+// F1 held down asks again and again: one viewer opens, and every later
+// call goes to it rather than starting another.
+TEST_F(WinHelpTest, RepeatedCallsLeaveOneViewerProcess) {
+    environment.Set("PATH", TUMBLA_PROGRAM_DIR);
+    environment.Set("TUMBLA_HEADLESS", "1");
+    const std::string viewer = (fs::path(TUMBLA_PROGRAM_DIR) / kHelpViewerName).string();
+    const std::string marker = "XDG_RUNTIME_DIR=" + runtime.string();
+
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(WinHelpA(nullptr, "TUMBLA.HLP", HELP_INDEX, 0), TRUE);
+    // A viewer each call started would be running once the call returned.
+    EXPECT_EQ(test_processes::CountOnceStarted(viewer, marker), 1u);
+    // Later calls too, once the viewer has its window open.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(WinHelpA(nullptr, "TUMBLA.HLP", HELP_INDEX, 0), TRUE);
+    EXPECT_EQ(test_processes::Running(viewer, marker).size(), 1u);
+
+    // Closing the viewer: the next call starts a new one.
+    ASSERT_TRUE(test_processes::EndAll(viewer, marker));
+    EXPECT_EQ(WinHelpA(nullptr, "TUMBLA.HLP", HELP_INDEX, 0), TRUE);
+    EXPECT_EQ(test_processes::CountOnceStarted(viewer, marker), 1u);
+    EXPECT_TRUE(test_processes::EndAll(viewer, marker));
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ TEST_F(HostTest, KeysMapBothWays) {
 }
 
 TEST_F(HostTest, TextDrawsInItsColourOnlyInsideTheClip) {
-    ASSERT_TRUE(host::TextAvailable()) << "fonts-dejavu-core should be installed";
+    ASSERT_TRUE(host::TextAvailable()) << "fonts-wine or fonts-dejavu-core should be installed";
     host::FontMetrics m = host::TextMetrics();
     EXPECT_GE(m.height, 12);
     EXPECT_LE(m.height, 15);

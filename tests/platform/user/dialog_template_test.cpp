@@ -3,12 +3,17 @@
 // dialog units give them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/host/text.h"
+#include "platform/kernel/resources.h"
 #include "platform/testing.h"
+#include "platform/user/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/dialog_template.h"
 #include "platform/user/window.h"
@@ -17,6 +22,7 @@
 
 namespace {
 
+using user::DialogBaseUnits;
 using user::DialogTemplate;
 using user::ParseDialogTemplate;
 
@@ -277,11 +283,90 @@ TEST_F(RealDialogGeometryTest, AboutDialogShowsItsFrameIconAndFocusedButton) {
 
 TEST_F(RealDialogGeometryTest, AboutDialogSizeWithTheMeasuredFont) {
     const host::FontMetrics m = host::TextMetrics();
-    if (m.averageWidth != 7 || m.height != 13) GTEST_SKIP() << "another font than DejaVu Sans";
+    if (std::string(host::TextFamily()) != "MS Sans Serif") {
+        GTEST_SKIP() << "drawn with " << host::TextFamily() << ", not the templates' font";
+    }
+    EXPECT_EQ(m.averageWidth, 6);
+    EXPECT_EQ(m.height, 13);
     const RECT r = user::DialogUnitsToPixels(RECT{0, 0, 155, 172}, user::DialogFontUnits());
-    // 155 * 7 / 4 = 271.25 and 172 * 13 / 8 = 279.5, rounded as MulDiv does.
-    EXPECT_EQ(r.right, 271);
+    // 155 * 6 / 4 = 232.5 and 172 * 13 / 8 = 279.5, rounded as MulDiv does.
+    EXPECT_EQ(r.right, 233);
     EXPECT_EQ(r.bottom, 280);
+}
+
+// Every static text of every dialog in the resource script, laid out with
+// the font the layer draws: each breaks where its template means it to (at
+// its own line breaks only; none relies on wrapping) and fits its control.
+TEST_F(RealDialogGeometryTest, EveryStaticTextKeepsItsIntendedLines) {
+    const DialogBaseUnits base = user::DialogFontUnits();
+    const int lineHeight = host::TextMetrics().height;
+    int dialogs = 0;
+    for (size_t i = 0; i < resourceCount; ++i) {
+        const ResourceEntry& entry = resourceTable[i];
+        if (entry.typeName || entry.typeId != 5) continue;  // RT_DIALOG
+        ++dialogs;
+        DialogTemplate t;
+        ASSERT_TRUE(ParseDialogTemplate(entry.data, entry.size, &t)) << entry.nameId;
+        for (const auto& item : t.items) {
+            const bool text = item.windowClass.isOrdinal && item.windowClass.ordinal == 0x82 &&
+                              (item.style & SS_TYPEMASK) <= SS_RIGHT;
+            if (!text || !item.title.present || item.title.text.empty()) continue;
+            const std::string& title = item.title.text;
+            SCOPED_TRACE(std::to_string(entry.nameId) + " \"" + title + "\" in " +
+                         host::TextFamily());
+            const RECT r = user::DialogUnitsToPixels(
+                RECT{item.x, item.y, item.x + item.cx, item.y + item.cy}, base);
+            const std::vector<std::string> lines = user::StaticTextLines(title, r.right - r.left);
+            const size_t intended = static_cast<size_t>(std::count(title.begin(), title.end(), '\n')) + 1;
+            EXPECT_EQ(lines.size(), intended);
+            for (const std::string& line : lines) {
+                EXPECT_LE(host::TextWidth(line.c_str(), static_cast<int>(line.size())),
+                          r.right - r.left)
+                    << line;
+            }
+            EXPECT_LE(static_cast<int>(lines.size()) * lineHeight, r.bottom - r.top);
+        }
+    }
+    EXPECT_EQ(dialogs, 3);
+}
+
+// The wrapping itself: a narrower control breaks the same text at spaces.
+TEST(StaticTextLinesTest, BreaksAtSpacesWithinTheWidthAndAtLineBreaks) {
+    setenv("TUMBLA_HEADLESS", "1", 1);
+    if (!host::TextAvailable()) GTEST_SKIP() << "no font";
+    const std::string text = "Enter your name   ...";
+    const int whole = host::TextWidth(text.c_str(), static_cast<int>(text.size()));
+    EXPECT_EQ(user::StaticTextLines(text, whole), std::vector<std::string>{text});
+    EXPECT_EQ(user::StaticTextLines(text, whole - 1),
+              (std::vector<std::string>{"Enter your name  ", "..."}));
+    EXPECT_EQ(user::StaticTextLines("Name\nScore", 1000),
+              (std::vector<std::string>{"Name", "Score"}));
+}
+
+// The game's two questions stand on one line in their boxes: as tall as a
+// box holding a single word, where a long text makes the box taller.
+TEST_F(RealDialogGeometryTest, TheGamesQuestionsStandOnOneLine) {
+    const auto boxHeight = [](const char* text) {
+        int height = -1;
+        platform_testing::SetIdleHook([&] {
+            HWND box = platform_testing::ActiveModalWindow();
+            ASSERT_NE(box, nullptr);
+            RECT client;
+            GetClientRect(box, &client);
+            height = client.bottom;
+            platform_testing::ClickMessageBoxButton(IDYES);
+        });
+        EXPECT_EQ(MessageBoxA(nullptr, text, "Tumbla", MB_YESNO), IDYES) << text;
+        platform_testing::SetIdleHook(nullptr);
+        return height;
+    };
+    const int oneLine = boxHeight("Quit");
+    ASSERT_GT(oneLine, 0);
+    EXPECT_EQ(boxHeight("Game Over - Play again ?"), oneLine);
+    EXPECT_EQ(boxHeight("Quit ?"), oneLine);
+    std::string longText;
+    for (int i = 0; i < 40; ++i) longText += "again ";
+    EXPECT_GT(boxHeight(longText.c_str()), oneLine);
 }
 
 }  // namespace

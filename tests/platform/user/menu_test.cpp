@@ -39,7 +39,8 @@ TEST(Menu, AMouseChoicePostsTheCommandAndRepaintsTheBoard) {
     // The board: a colour the drop-down is not.
     RECT client{};
     GetClientRect(main, &client);
-    uint32_t under = 0, during = 0, after = 0;
+    uint32_t under = 0, after = 0;
+    int highlighted = 0, face = 0;
     bool sawOpen = false;
     support::OnIdle([&](int step) {
         if (step == 0) {
@@ -56,7 +57,14 @@ TEST(Menu, AMouseChoicePostsTheCommandAndRepaintsTheBoard) {
         if (step == 2) {
             POINT origin{0, 0};
             ClientToScreen(main, &origin);
-            pt::ReadClientPixel(main, item.x - origin.x, item.y - origin.y, &during);
+            // The row through the item's middle, around the pointer: the
+            // highlight, with the item's text on it.
+            for (int dx = -10; dx <= 10; ++dx) {
+                uint32_t rgb = 0;
+                pt::ReadClientPixel(main, item.x - origin.x + dx, item.y - origin.y, &rgb);
+                if (rgb == 0x000080u) ++highlighted;
+                if (rgb == 0xC0C0C0u) ++face;
+            }
             ASSERT_TRUE(pt::ClickScreen(item.x, item.y));
             return;
         }
@@ -72,7 +80,8 @@ TEST(Menu, AMouseChoicePostsTheCommandAndRepaintsTheBoard) {
     support::ClearIdle();
     pt::ReadClientPixel(main, 20, 10, &after);
     EXPECT_TRUE(sawOpen);
-    EXPECT_EQ(during, 0x000080u) << "the item under the pointer is highlighted";
+    EXPECT_GE(highlighted, 8) << "the item under the pointer is highlighted";
+    EXPECT_EQ(face, 0);
     EXPECT_EQ(after, under) << "the drop-down's pixels are gone";
     EXPECT_EQ(Commands(main), std::vector<WPARAM>{40003});
     EXPECT_GE(support::Count(main, WM_PAINT), 1);

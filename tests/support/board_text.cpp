@@ -1,6 +1,17 @@
-#include "tests/rules/board_text.h"
+#include "tests/support/board_text.h"
 
 #include <stdexcept>
+
+namespace {
+
+CellKind KindOf(char c) {
+    if (c == '.') return EMPTY_CELL;
+    if (c < '0' || c >= '0' + KIND_COUNT)
+        throw std::invalid_argument("not a cell: " + std::string(1, c));
+    return c - '0';
+}
+
+}  // namespace
 
 std::string Rows(std::initializer_list<const char*> rows) {
     if (rows.size() != BOARD_ROWS) throw std::invalid_argument("a board has ten rows");
@@ -22,22 +33,26 @@ void SetBoard(const std::string& text) {
     for (int y = 0; y < BOARD_ROWS; ++y) {
         for (int x = 0; x < BOARD_COLUMNS; ++x) {
             const char c = text[y * (BOARD_COLUMNS + 1) + x];
-            gameState.board[CELL_INDEX(x, y)] = c == '.' ? EMPTY_CELL : c - '0';
+            gameState.board[CELL_INDEX(x, y)] = KindOf(c);
         }
     }
 }
 
-std::string BoardText() {
+std::string BoardText() { return BoardText(gameState.board); }
+
+std::string BoardText(const CellKind cells[BOARD_CELLS]) {
     std::string text;
     for (int y = 0; y < BOARD_ROWS; ++y) {
         if (y != 0) text += '\n';
         for (int x = 0; x < BOARD_COLUMNS; ++x) {
-            const CellKind kind = gameState.board[CELL_INDEX(x, y)];
+            const CellKind kind = cells[CELL_INDEX(x, y)];
             text += kind == EMPTY_CELL ? '.' : static_cast<char>('0' + kind);
         }
     }
     return text;
 }
+
+std::string RowText(int y) { return BoardText().substr(y * (BOARD_COLUMNS + 1), BOARD_COLUMNS); }
 
 std::string MarkText() {
     std::string text;
@@ -57,7 +72,7 @@ void SetColumn(int x, const char* topToBottom) {
     }
     for (int y = 0; y < BOARD_ROWS; ++y) {
         const char c = topToBottom[y];
-        gameState.board[CELL_INDEX(x, y)] = c == '.' ? EMPTY_CELL : c - '0';
+        gameState.board[CELL_INDEX(x, y)] = KindOf(c);
     }
 }
 

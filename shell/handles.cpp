@@ -1,0 +1,4 @@
+#include "shell/handles.h"
+
+HINSTANCE appInstance = nullptr;
+HWND mainWindow = nullptr;
