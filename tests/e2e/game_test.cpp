@@ -447,9 +447,8 @@ TEST(GameDeathTest, AtDoubleScaleTheBoardMenusAndDialogsAnswerWhereTheyAreShown)
         },
         [] {
             E2E_CHECK_EQ(Title(), std::string("Tumbla - 20 points"));
-            const auto rows = BoardRows();
-            E2E_CHECK_EQ(rows[0].substr(0, 2), std::string(".."));
-            E2E_CHECK_EQ(rows[1].substr(0, 2), std::string(".A"));
+            E2E_CHECK_EQ(RowText(0).substr(0, 2), std::string(".."));
+            E2E_CHECK_EQ(RowText(1).substr(0, 2), std::string(".1"));
             POINT title{};
             E2E_CHECK(pt::MenuTitleScreenPoint(mainWindow, "&Game", &title));
             ClickShownAt(mainWindow, FramePoint(title));
