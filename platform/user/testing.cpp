@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/host/host.h"
-#include "platform/user/menu.h"
+#include "platform/user/menu_bar.h"
 #include "platform/user/message.h"
 #include "platform/user/message_box.h"
 #include "platform/user/modal.h"
