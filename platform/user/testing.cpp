@@ -1,3 +1,4 @@
+// The layer's test hooks of platform/testing.h: input injected as host events, windows read back.
 #include "platform/testing.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The Win32 window calls: classes, creating, destroying, showing, enabling, text and geometry.
 #include "platform/user/window.h"
 
 #include <strings.h>
