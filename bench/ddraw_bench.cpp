@@ -37,7 +37,7 @@ struct Display {
         desc.dwHeight = 650;
         dd->CreateSurface(&desc, &sheet, nullptr);
         int pitch = 0;
-        uint32_t* pixels = DDrawTestSurfacePixels(sheet, &pitch);
+        uint32_t* pixels = platform_testing::SurfacePixels(sheet, &pitch);
         uint32_t seed = 1;
         for (int i = 0; i < 650 * pitch; ++i) {
             seed = seed * 1664525u + 1013904223u;
@@ -101,7 +101,7 @@ void BM_UncachedCell(benchmark::State& state) {
     RECT cell = {0, 0, 30, 40};
     for (auto _ : state) {
         state.PauseTiming();
-        DDrawTestSurfacePixels(display.sheet, nullptr);
+        platform_testing::SurfacePixels(display.sheet, nullptr);
         state.ResumeTiming();
         display.back->Blt(&cell, display.sheet, &region, DDBLT_WAIT, nullptr);
     }
@@ -114,7 +114,7 @@ void BM_FullRedrawAfterSheetChange(benchmark::State& state) {
     Display display;
     for (auto _ : state) {
         state.PauseTiming();
-        DDrawTestSurfacePixels(display.sheet, nullptr);
+        platform_testing::SurfacePixels(display.sheet, nullptr);
         state.ResumeTiming();
         display.DrawBoard();
     }

@@ -1,3 +1,4 @@
+// Clicking a group: marking it, the bonus, the explosion frames and the points.
 #include <cstdint>
 
 #include "display/display.h"

@@ -1,3 +1,4 @@
+// After an explosion: tiles drop, empty columns close up, and the game sees if a move is left.
 #include <cstdlib>
 
 #include "display/display.h"

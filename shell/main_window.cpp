@@ -1,3 +1,4 @@
+// The main window's procedure, its menu commands and keys, and the About box.
 #include <cctype>
 #include <cstdlib>
 

@@ -1,3 +1,4 @@
+// DirectDrawCreate and the DirectDraw object, which makes surfaces, clippers and palettes.
 #include <new>
 
 #include "platform/ddraw/live_objects.h"

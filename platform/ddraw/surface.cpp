@@ -1,3 +1,4 @@
+// DirectDraw surfaces: their pixels, Blt, GetDC, what they have attached, and Restore.
 #include <algorithm>
 #include <cstring>
 

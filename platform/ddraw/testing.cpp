@@ -5,24 +5,26 @@
 #include "platform/ddraw/live_objects.h"
 #include "platform/ddraw/objects.h"
 
-bool DDrawTestLoseSurface(LPDIRECTDRAWSURFACE surface) {
+namespace platform_testing {
+
+bool LoseSurface(LPDIRECTDRAWSURFACE surface) {
     Surface* found = FindSurface(surface);
     if (found == nullptr) return false;
     found->MarkLost();
     return true;
 }
 
-void DDrawTestLoseAllSurfaces() { LoseAllSurfaces(); }
+void LoseAllSurfaces() { ::LoseAllSurfaces(); }
 
-void DDrawTestLoseAllSurfacesAtBlt(unsigned n) { TheBlitEvents().loseAllAt = n; }
+void LoseAllSurfacesAtBlt(unsigned n) { TheBlitEvents().loseAllAt = n; }
 
-unsigned long DDrawTestBlitCount() { return TheBlitEvents().count; }
+unsigned long BlitCount() { return TheBlitEvents().count; }
 
-void DDrawTestResetBlitCount() { TheBlitEvents().count = 0; }
+void ResetBlitCount() { TheBlitEvents().count = 0; }
 
-int DDrawTestLiveObjectCount() { return LiveObjectCount(); }
+int LiveObjectCount() { return ::LiveObjectCount(); }
 
-uint32_t* DDrawTestSurfacePixels(LPDIRECTDRAWSURFACE surface, int* pitch) {
+uint32_t* SurfacePixels(LPDIRECTDRAWSURFACE surface, int* pitch) {
     Surface* found = FindSurface(surface);
     if (found == nullptr || found->primary()) return nullptr;
     found->ContentChanging();
@@ -30,24 +32,26 @@ uint32_t* DDrawTestSurfacePixels(LPDIRECTDRAWSURFACE surface, int* pitch) {
     return found->pixels();
 }
 
-bool DDrawTestPaletteEntries(LPDIRECTDRAWPALETTE palette, PALETTEENTRY entries[256]) {
+bool PaletteEntries(LPDIRECTDRAWPALETTE palette, PALETTEENTRY entries[256]) {
     const Palette* found = FindPalette(palette);
     if (found == nullptr || entries == nullptr) return false;
     std::memcpy(entries, found->entries(), 256 * sizeof(PALETTEENTRY));
     return true;
 }
 
-LPDIRECTDRAWPALETTE DDrawTestSurfacePalette(LPDIRECTDRAWSURFACE surface) {
+LPDIRECTDRAWPALETTE SurfacePalette(LPDIRECTDRAWSURFACE surface) {
     const Surface* found = FindSurface(surface);
     return found != nullptr ? found->palette() : nullptr;
 }
 
-LPDIRECTDRAWCLIPPER DDrawTestSurfaceClipper(LPDIRECTDRAWSURFACE surface) {
+LPDIRECTDRAWCLIPPER SurfaceClipper(LPDIRECTDRAWSURFACE surface) {
     const Surface* found = FindSurface(surface);
     return found != nullptr ? found->clipper() : nullptr;
 }
 
-HWND DDrawTestClipperWindow(LPDIRECTDRAWCLIPPER clipper) {
+HWND ClipperWindow(LPDIRECTDRAWCLIPPER clipper) {
     const Clipper* found = FindClipper(clipper);
     return found != nullptr ? found->window() : nullptr;
 }
+
+}  // namespace platform_testing

@@ -7,27 +7,31 @@
 
 #include "platform/directdraw.h"
 
+namespace platform_testing {
+
 // Marks one surface as having lost its memory; false if it is not a live one.
-bool DDrawTestLoseSurface(LPDIRECTDRAWSURFACE surface);
+bool LoseSurface(LPDIRECTDRAWSURFACE surface);
 // Marks every live surface lost at once.
-void DDrawTestLoseAllSurfaces();
+void LoseAllSurfaces();
 // The n-th Blt call from now (1: the very next) first marks every surface
 // lost, so that it and the blits after it see DDERR_SURFACELOST until each
 // surface is restored. 0 disarms.
-void DDrawTestLoseAllSurfacesAtBlt(unsigned n);
+void LoseAllSurfacesAtBlt(unsigned n);
 // Blt calls since the start or the last reset, whatever their result.
-unsigned long DDrawTestBlitCount();
-void DDrawTestResetBlitCount();
+unsigned long BlitCount();
+void ResetBlitCount();
 // Live DirectDraw objects, surfaces, clippers and palettes together.
-int DDrawTestLiveObjectCount();
+int LiveObjectCount();
 // An off-screen surface's pixels (0x00RRGGBB, row after row, *pitch pixels
 // apart) for a test to read or write; reaching them counts as a change of
 // content. Null for the primary surface or anything that is not a surface.
-uint32_t* DDrawTestSurfacePixels(LPDIRECTDRAWSURFACE surface, int* pitch);
+uint32_t* SurfacePixels(LPDIRECTDRAWSURFACE surface, int* pitch);
 // Copies a palette's 256 entries; false if it is not a live palette.
-bool DDrawTestPaletteEntries(LPDIRECTDRAWPALETTE palette, PALETTEENTRY entries[256]);
+bool PaletteEntries(LPDIRECTDRAWPALETTE palette, PALETTEENTRY entries[256]);
 // What a surface has attached, or null.
-LPDIRECTDRAWPALETTE DDrawTestSurfacePalette(LPDIRECTDRAWSURFACE surface);
-LPDIRECTDRAWCLIPPER DDrawTestSurfaceClipper(LPDIRECTDRAWSURFACE surface);
+LPDIRECTDRAWPALETTE SurfacePalette(LPDIRECTDRAWSURFACE surface);
+LPDIRECTDRAWCLIPPER SurfaceClipper(LPDIRECTDRAWSURFACE surface);
 // The window a clipper is bound to, or null.
-HWND DDrawTestClipperWindow(LPDIRECTDRAWCLIPPER clipper);
+HWND ClipperWindow(LPDIRECTDRAWCLIPPER clipper);
+
+}  // namespace platform_testing

@@ -1,3 +1,4 @@
+// The GDI calls the game makes: memory DCs, selecting and deleting objects, StretchBlt.
 #include "platform/wingdi.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// OutputDebugStringA: debug text goes to standard error.
 #include <cstdio>
 #include <cstring>
 

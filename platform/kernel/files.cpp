@@ -1,3 +1,4 @@
+// The old-style file calls (_lopen, _lread, _lclose) over POSIX descriptors.
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>

@@ -1,3 +1,4 @@
+// GetModuleHandleA: the program is the one module there is.
 #include "platform/winbase.h"
 
 // The game only ever asks for its own module (by a null name) and hands the

@@ -1,3 +1,4 @@
+// GetTickCount: milliseconds from a steady clock.
 #include <chrono>
 
 #include "platform/winbase.h"

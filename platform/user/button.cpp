@@ -2,8 +2,8 @@
 #include <cstring>
 
 #include "platform/host/text.h"
+#include "platform/user/control_classes.h"
 #include "platform/user/controls.h"
-#include "platform/user/dialog.h"
 #include "platform/user/draw.h"
 #include "platform/user/window.h"
 

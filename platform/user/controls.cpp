@@ -5,41 +5,9 @@
 namespace user {
 namespace {
 
-struct ControlClass {
-    uint16_t atom;
-    const char* name;
-    WNDPROC proc;
-};
-
-const ControlClass kClasses[] = {
-    {0x80, "Button", ButtonProc},
-    {0x81, "Edit", EditProc},
-    {0x82, "Static", StaticProc},
-    {0x83, "ListBox", ListBoxProc},
-};
+HWND capture = nullptr;  // the held button, if any
 
 }  // namespace
-
-bool RegisterControlClasses() {
-    static bool registered = false;
-    if (registered) return true;
-    for (const ControlClass& c : kClasses) {
-        WNDCLASSA cls{};
-        cls.lpfnWndProc = c.proc;
-        cls.lpszClassName = c.name;
-        // Someone may have registered the name already: that one stays.
-        RegisterClassA(&cls);
-    }
-    registered = true;
-    return true;
-}
-
-const char* ControlClassForAtom(uint16_t atom) {
-    for (const ControlClass& c : kClasses) {
-        if (c.atom == atom) return c.name;
-    }
-    return nullptr;
-}
 
 void NotifyParent(HWND control, UINT code) {
     Window* w = Lookup(control);
@@ -53,6 +21,26 @@ RECT ControlFrameRect(HWND control) {
     POINT origin = ClientOriginInFrame(control);
     OffsetRect(&r, origin.x, origin.y);
     return r;
+}
+
+void SetDialogCapture(HWND control) { capture = control; }
+
+void ReleaseDialogCapture(HWND control) {
+    if (capture == control) capture = nullptr;
+}
+
+void RedirectToCapture(MSG* msg) {
+    if (!capture || (msg->message != WM_MOUSEMOVE && msg->message != WM_LBUTTONUP)) return;
+    if (msg->hwnd == capture || !Lookup(capture) || TopLevelOf(msg->hwnd) != TopLevelOf(capture)) {
+        return;
+    }
+    const POINT from = ClientOriginInFrame(msg->hwnd);
+    const POINT to = ClientOriginInFrame(capture);
+    const int x = PointX(msg->lParam) + from.x - to.x;
+    const int y = PointY(msg->lParam) + from.y - to.y;
+    msg->hwnd = capture;
+    msg->lParam = static_cast<LPARAM>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) |
+                                      static_cast<uint16_t>(x));
 }
 
 int16_t PointX(LPARAM lParam) { return static_cast<int16_t>(lParam & 0xFFFF); }

@@ -1,7 +1,6 @@
 // The predefined control classes a dialog template names (BUTTON, EDIT,
 // STATIC, LISTBOX), drawn in the classic grey look into their top-level
-// window's framebuffer. Registered on first use, by name and by the atoms
-// templates use for them.
+// window's framebuffer: what the four share. control_classes.h registers them.
 #pragma once
 
 #include <cstddef>
@@ -37,18 +36,6 @@
 
 namespace user {
 
-// Registers the four classes once; false when registration failed.
-bool RegisterControlClasses();
-// The class name for a template's class atom (0x80 BUTTON, 0x81 EDIT,
-// 0x82 STATIC, 0x83 LISTBOX), or null for atoms we do not have.
-const char* ControlClassForAtom(uint16_t atom);
-
-// Window procedures of the classes, for registration.
-LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT CALLBACK StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT CALLBACK ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
 // Tells the parent, as WM_COMMAND with the id low and the code high.
 void NotifyParent(HWND control, UINT code);
 // The control's rectangle in its top-level framebuffer.
@@ -58,6 +45,14 @@ int16_t PointX(LPARAM lParam);
 // windows that are not edit fields.
 bool EditCaret(HWND window, size_t* caret, int* scroll);
 int16_t PointY(LPARAM lParam);
+
+// A held push button keeps getting the mouse while the pointer is elsewhere
+// in its dialog, so a press that ends outside it does not click.
+void SetDialogCapture(HWND control);
+void ReleaseDialogCapture(HWND control);
+// Mouse messages meant for a held button reach it wherever the pointer is
+// within its top-level window.
+void RedirectToCapture(MSG* msg);
 
 // The lines a static text control (SS_LEFT, SS_CENTER, SS_RIGHT) `width`
 // pixels wide breaks its text into.

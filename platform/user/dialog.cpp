@@ -4,10 +4,11 @@
 
 #include "platform/host/host.h"
 #include "platform/host/text.h"
+#include "platform/user/control_classes.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog_template.h"
 #include "platform/user/draw.h"
-#include "platform/user/message.h"
+#include "platform/user/message_queue.h"
 #include "platform/user/modal.h"
 #include "platform/user/window.h"
 #include "platform/winbase.h"
@@ -22,8 +23,6 @@ struct Dialog {
     bool ended;
     INT_PTR result;
 };
-
-HWND capture = nullptr;
 
 Dialog* DialogOf(HWND window);
 
@@ -107,22 +106,6 @@ bool DialogKey(HWND dialog, const MSG& msg) {
         default:
             return false;
     }
-}
-
-// Mouse messages meant for a held button reach it wherever the pointer is
-// within its top-level window.
-void RedirectToCapture(MSG* msg) {
-    if (!capture || (msg->message != WM_MOUSEMOVE && msg->message != WM_LBUTTONUP)) return;
-    if (msg->hwnd == capture || !Lookup(capture) || TopLevelOf(msg->hwnd) != TopLevelOf(capture)) {
-        return;
-    }
-    const POINT from = ClientOriginInFrame(msg->hwnd);
-    const POINT to = ClientOriginInFrame(capture);
-    const int x = PointX(msg->lParam) + from.x - to.x;
-    const int y = PointY(msg->lParam) + from.y - to.y;
-    msg->hwnd = capture;
-    msg->lParam = static_cast<LPARAM>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) |
-                                      static_cast<uint16_t>(x));
 }
 
 void PaintFace(HWND dialog) {
@@ -247,12 +230,6 @@ RECT DialogUnitsToPixels(const RECT& units, const DialogBaseUnits& base) {
 }
 
 bool IsDialog(HWND window) { return DialogOf(window) != nullptr; }
-
-void SetDialogCapture(HWND control) { capture = control; }
-
-void ReleaseDialogCapture(HWND control) {
-    if (capture == control) capture = nullptr;
-}
 
 }  // namespace user
 

@@ -20,9 +20,4 @@ RECT DialogUnitsToPixels(const RECT& units, const DialogBaseUnits& base);
 // True for windows made by DialogBoxParamA that are still running.
 bool IsDialog(HWND window);
 
-// A held push button keeps getting the mouse while the pointer is elsewhere
-// in its dialog, so a press that ends outside it does not click.
-void SetDialogCapture(HWND control);
-void ReleaseDialogCapture(HWND control);
-
 }  // namespace user

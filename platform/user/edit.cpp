@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/host/text.h"
+#include "platform/user/control_classes.h"
 #include "platform/user/controls.h"
 #include "platform/user/draw.h"
 #include "platform/user/window.h"

@@ -1,3 +1,4 @@
+// Icons of the program's resources (icon.h) and LoadImageA, which loads them.
 #include <cstdlib>
 #include <cstring>
 #include <memory>

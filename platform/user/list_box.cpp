@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/host/text.h"
+#include "platform/user/control_classes.h"
 #include "platform/user/controls.h"
 #include "platform/user/draw.h"
 #include "platform/user/window.h"

@@ -1,5 +1,6 @@
-// The menu bar drawn by the layer at the top of a top-level window, loaded
-// from a binary menu template, with drop-downs drawn over the client area.
+// Menus loaded from binary menu templates. A top-level window owns the menu
+// its bar shows; menu_bar.h lays the bar out and draws it, menu_tracking.h
+// runs it.
 #pragma once
 
 #include <string>
@@ -32,23 +33,11 @@ Menu* ParseMenu(const unsigned char* data, size_t size);
 Menu* LoadMenuResource(HINSTANCE instance, LPCSTR name);
 void DestroyMenu(Menu* menu);
 HMENU MenuHandle(Menu* menu);
+// The menu of a top-level window's bar; null for child windows and windows
+// without a menu.
+Menu* MenuOf(HWND window);
 
-// Draws the bar into the window's framebuffer and shows it.
-void DrawMenuBar(HWND window);
-// Runs the menu until an item is chosen (WM_COMMAND is then posted) or the
-// menu is left. `title` is the title to start on; `keyboard` starts with the
-// bar highlighted only (F10) unless `openDropDown`.
-void TrackMenuBar(HWND window, int title, bool keyboard, bool openDropDown);
-// The title under a point of the window's framebuffer, or -1.
-int MenuTitleAt(HWND window, int x, int y);
-// The title whose mnemonic is the character, or -1.
-int MenuTitleForMnemonic(HWND window, char c);
-// Framebuffer rectangles for tests and hit testing.
-bool MenuTitleRect(HWND window, int title, RECT* rect);
-// The title an item sits under and where it shows while that drop-down is open.
-bool MenuItemRect(HWND window, UINT id, int* title, RECT* rect);
-// The index of a title by its text, '&' optional; -1 when none.
-int MenuTitleIndex(HWND window, const char* text);
-bool MenuTracking();
+bool IsSeparator(const MenuItem& item);
+bool Selectable(const MenuItem& item);
 
 }  // namespace user

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/host/text.h"
+#include "platform/user/control_classes.h"
 #include "platform/user/controls.h"
 #include "platform/user/draw.h"
 #include "platform/user/icon.h"

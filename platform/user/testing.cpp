@@ -1,9 +1,10 @@
+// The layer's test hooks of platform/testing.h: input injected as host events, windows read back.
 #include "platform/testing.h"
 
 #include <cstring>
 
 #include "platform/host/host.h"
-#include "platform/user/menu.h"
+#include "platform/user/menu_bar.h"
 #include "platform/user/message.h"
 #include "platform/user/message_box.h"
 #include "platform/user/modal.h"

@@ -1,3 +1,4 @@
+// The Win32 window calls: classes, creating, destroying, showing, enabling, text and geometry.
 #include "platform/user/window.h"
 
 #include <strings.h>
@@ -7,7 +8,8 @@
 #include "platform/user/frame.h"
 #include "platform/user/icon.h"
 #include "platform/user/menu.h"
-#include "platform/user/message.h"
+#include "platform/user/menu_bar.h"
+#include "platform/user/message_queue.h"
 
 namespace user {
 namespace {
@@ -19,9 +21,6 @@ struct WindowClass {
 };
 
 std::vector<WindowClass> classes;
-std::vector<std::unique_ptr<Window>> windows;
-uintptr_t nextHandle = 0x10000;
-HWND focus = nullptr;
 
 const WindowClass* FindClass(LPCSTR name) {
     if (!name) return nullptr;
@@ -33,85 +32,6 @@ const WindowClass* FindClass(LPCSTR name) {
 }
 
 }  // namespace
-
-Window* Lookup(HWND window) {
-    if (!window) return nullptr;
-    for (const auto& w : windows) {
-        if (w->handle == window) return w.get();
-    }
-    return nullptr;
-}
-
-Window* LookupHost(host::WindowId id) {
-    if (id == 0) return nullptr;
-    for (const auto& w : windows) {
-        if (w->host == id && !w->parent) return w.get();
-    }
-    return nullptr;
-}
-
-const std::vector<std::unique_ptr<Window>>& Windows() { return windows; }
-
-HWND TopLevelOf(HWND window) {
-    Window* w = Lookup(window);
-    while (w && w->parent) w = Lookup(w->parent);
-    return w ? w->handle : nullptr;
-}
-
-bool IsWithin(HWND window, HWND ancestor) {
-    for (Window* w = Lookup(window); w; w = Lookup(w->parent)) {
-        if (w->handle == ancestor) return true;
-    }
-    return false;
-}
-
-POINT ClientOriginInFrame(HWND window) {
-    POINT origin{0, 0};
-    for (Window* w = Lookup(window); w; w = Lookup(w->parent)) {
-        if (w->parent) {
-            origin.x += w->rect.left;
-            origin.y += w->rect.top;
-        } else {
-            origin.y += w->menuBarHeight;
-        }
-    }
-    return origin;
-}
-
-bool TopFramebuffer(HWND window, host::Framebuffer* framebuffer) {
-    Window* top = Lookup(TopLevelOf(window));
-    return top && host::GetFramebuffer(top->host, framebuffer);
-}
-
-void PresentFrame(HWND window, const RECT& area) {
-    Window* top = Lookup(TopLevelOf(window));
-    if (!top) return;
-    host::Present(top->host,
-                  host::Rect{area.left, area.top, area.right - area.left, area.bottom - area.top});
-}
-
-void Invalidate(HWND window) {
-    Window* w = Lookup(window);
-    if (!w) return;
-    w->needsPaint = true;
-    for (const auto& child : windows) {
-        if (child->parent && child->handle != window && IsWithin(child->handle, window)) {
-            child->needsPaint = true;
-        }
-    }
-}
-
-void ChangeFocus(HWND window) {
-    if (window == focus) return;
-    HWND old = focus;
-    if (old && Lookup(old)) SendMessageA(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
-    focus = window;
-    if (Window* top = Lookup(TopLevelOf(window))) top->focusChild = window;
-    if (window && Lookup(window)) {
-        SendMessageA(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
-    }
-}
-
 }  // namespace user
 
 using user::Lookup;
@@ -146,8 +66,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
 
     auto record = std::make_unique<Window>();
     Window* w = record.get();
-    w->handle = reinterpret_cast<HWND>(user::nextHandle);
-    user::nextHandle += 4;
+    w->handle = user::NewHandle();
     w->proc = cls->fields.lpfnWndProc;
     w->classStyle = cls->fields.style;
     w->background = cls->fields.hbrBackground;
@@ -165,7 +84,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         if (width == CW_USEDEFAULT) width = 0;
         if (height == CW_USEDEFAULT) height = 0;
         w->rect = RECT{x, y, x + width, y + height};
-        user::windows.push_back(std::move(record));
+        user::AddWindow(std::move(record));
     } else {
         if (!host::VideoAvailable()) return nullptr;
         w->owner = user::TopLevelOf(parent);
@@ -178,7 +97,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
             w->menu = user::LoadMenuResource(instance ? instance : cls->fields.hInstance, name);
         }
         w->menuBarHeight = w->menu ? user::kMenuBarHeight : 0;
-        user::windows.push_back(std::move(record));
+        user::AddWindow(std::move(record));
 
         int screenWidth = GetSystemMetrics(SM_CXSCREEN);
         int screenHeight = GetSystemMetrics(SM_CYSCREEN);
@@ -218,12 +137,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         w->host = host::CreateWindow(options);
         if (w->host == 0) {
             if (w->menu) user::DestroyMenu(w->menu);
-            for (size_t i = 0; i < user::windows.size(); ++i) {
-                if (user::windows[i]->handle == handle) {
-                    user::windows.erase(user::windows.begin() + static_cast<std::ptrdiff_t>(i));
-                    break;
-                }
-            }
+            user::RemoveWindow(handle);
             return nullptr;
         }
         if (const user::IconImage* icon = user::LookupIcon(cls->fields.hIcon)) {
@@ -246,12 +160,12 @@ BOOL WINAPI DestroyWindow(HWND window) {
     w->destroying = true;
     const bool topLevel = !w->parent;
     if (topLevel && w->host) host::ShowWindow(w->host, false);
-    if (user::focus && user::IsWithin(user::focus, window)) user::focus = nullptr;
+    if (GetFocus() && user::IsWithin(GetFocus(), window)) user::DropFocus();
 
     // Owned windows go first, as their owner's death takes them along.
     if (topLevel) {
-        for (size_t i = 0; i < user::windows.size(); ++i) {
-            Window* owned = user::windows[i].get();
+        for (size_t i = 0; i < user::Windows().size(); ++i) {
+            Window* owned = user::Windows()[i].get();
             if (owned->owner == window && !owned->destroying) {
                 DestroyWindow(owned->handle);
                 i = 0;
@@ -263,8 +177,8 @@ BOOL WINAPI DestroyWindow(HWND window) {
     // list can change under every call, so look each one up afresh.
     for (bool found = true; found;) {
         found = false;
-        for (size_t i = user::windows.size(); i-- > 0;) {
-            Window* child = user::windows[i].get();
+        for (size_t i = user::Windows().size(); i-- > 0;) {
+            Window* child = user::Windows()[i].get();
             if (child->parent == window && !child->destroying) {
                 DestroyWindow(child->handle);
                 found = true;
@@ -274,17 +188,13 @@ BOOL WINAPI DestroyWindow(HWND window) {
     }
     SendMessageA(window, WM_NCDESTROY, 0, 0);
     user::RemoveMessagesFor(window);
-    if (user::focus == window) user::focus = nullptr;
-    for (size_t i = 0; i < user::windows.size(); ++i) {
-        if (user::windows[i]->handle == window) {
-            Window* gone = user::windows[i].get();
-            if (topLevel) {
-                if (gone->menu) user::DestroyMenu(gone->menu);
-                host::DestroyWindow(gone->host);
-            }
-            user::windows.erase(user::windows.begin() + static_cast<std::ptrdiff_t>(i));
-            break;
+    if (GetFocus() == window) user::DropFocus();
+    if (Window* gone = Lookup(window)) {
+        if (topLevel) {
+            if (gone->menu) user::DestroyMenu(gone->menu);
+            host::DestroyWindow(gone->host);
         }
+        user::RemoveWindow(window);
     }
     return TRUE;
 }
@@ -297,7 +207,7 @@ BOOL WINAPI ShowWindow(HWND window, int showCommand) {
         w->visible = false;
         w->style &= ~static_cast<DWORD>(WS_VISIBLE);
         if (!w->parent) host::ShowWindow(w->host, false);
-        if (user::focus && user::IsWithin(user::focus, window)) user::ChangeFocus(nullptr);
+        if (GetFocus() && user::IsWithin(GetFocus(), window)) user::ChangeFocus(nullptr);
         if (w->parent) user::Invalidate(w->parent);
         return wasVisible;
     }
@@ -320,30 +230,11 @@ BOOL WINAPI ShowWindow(HWND window, int showCommand) {
     // Showing a top-level window activates it, so its procedure sees the
     // focus before the first paint, as on Windows.
     host::FocusWindow(w->host);
-    if (!user::focus || user::TopLevelOf(user::focus) != window) {
+    if (!GetFocus() || user::TopLevelOf(GetFocus()) != window) {
         HWND target = Lookup(w->focusChild) ? w->focusChild : window;
         if (w->enabled) user::ChangeFocus(target);
     }
     return wasVisible;
-}
-
-BOOL WINAPI UpdateWindow(HWND window) {
-    Window* w = Lookup(window);
-    if (!w) return FALSE;
-    if (w->needsPaint && w->visible) SendMessageA(window, WM_PAINT, 0, 0);
-    // Children paint after their parent, so they end up on top.
-    for (size_t i = 0; i < user::windows.size(); ++i) {
-        Window* child = user::windows[i].get();
-        if (child->parent == window && child->needsPaint && child->visible) {
-            UpdateWindow(child->handle);
-        }
-    }
-    return TRUE;
-}
-
-BOOL WINAPI IsWindow(HWND window) {
-    Window* w = Lookup(window);
-    return w && !w->destroying ? TRUE : FALSE;
 }
 
 BOOL WINAPI IsWindowEnabled(HWND window) {
@@ -362,7 +253,7 @@ BOOL WINAPI EnableWindow(HWND window, BOOL enable) {
         w->style &= ~static_cast<DWORD>(WS_DISABLED);
     } else {
         w->style |= WS_DISABLED;
-        if (user::focus && user::IsWithin(user::focus, window)) user::ChangeFocus(nullptr);
+        if (GetFocus() && user::IsWithin(GetFocus(), window)) user::ChangeFocus(nullptr);
     }
     SendMessageA(window, WM_ENABLE, now ? TRUE : FALSE, 0);
     return wasDisabled;
@@ -411,20 +302,6 @@ BOOL WINAPI GetCursorPos(LPPOINT point) {
     point->y = y;
     return TRUE;
 }
-
-HWND WINAPI SetFocus(HWND window) {
-    HWND old = user::focus;
-    if (window) {
-        Window* w = Lookup(window);
-        if (!w || w->destroying) return nullptr;
-        Window* top = Lookup(user::TopLevelOf(window));
-        if (top && (!old || user::TopLevelOf(old) != top->handle)) host::FocusWindow(top->host);
-    }
-    user::ChangeFocus(window);
-    return old;
-}
-
-HWND WINAPI GetFocus(void) { return user::focus; }
 
 int WINAPI GetSystemMetrics(int index) {
     int width = 0, height = 0;

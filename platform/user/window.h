@@ -50,6 +50,12 @@ struct Window {
     void* extra;      // owned by whoever made the window (dialog manager, message box)
 };
 
+// A handle no window has had yet.
+HWND NewHandle();
+// Takes a new record in, after the records made before it.
+void AddWindow(std::unique_ptr<Window> window);
+// Forgets a destroyed window's record.
+void RemoveWindow(HWND window);
 // Null for handles that are not (or no longer) windows.
 Window* Lookup(HWND window);
 Window* LookupHost(host::WindowId id);
@@ -67,6 +73,8 @@ void PresentFrame(HWND window, const RECT& area);
 void Invalidate(HWND window);
 // Sets the focus without activating the host window.
 void ChangeFocus(HWND window);
+// Clears the focus without telling anyone, for a window being destroyed.
+void DropFocus();
 
 constexpr int kMenuBarHeight = 20;
 

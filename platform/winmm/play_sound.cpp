@@ -53,7 +53,7 @@ BOOL WINAPI PlaySoundA(LPCSTR sound, HMODULE module, DWORD flags) {
     return TRUE;
 }
 
-namespace winmm_testing {
+namespace platform_testing {
 
 Playback CurrentPlayback() {
     const host::AudioStatus status = host::GetAudioStatus();
@@ -69,4 +69,4 @@ Playback CurrentPlayback() {
     return playback;
 }
 
-}  // namespace winmm_testing
+}  // namespace platform_testing

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-namespace winmm_testing {
+namespace platform_testing {
 
 struct Playback {
     // The name of the sound whose samples are queued: the string name, or
@@ -21,4 +21,4 @@ struct Playback {
 
 Playback CurrentPlayback();
 
-}  // namespace winmm_testing
+}  // namespace platform_testing

@@ -38,7 +38,7 @@ namespace pt = platform_testing;
 
 namespace {
 
-const std::string& BOARD = SAMPLE_BOARD;
+const std::string& BOARD = kSampleBoard;
 // A record as the game writes a new entry.
 std::string Entry(const std::string& name, long points) {
     char score[16];
@@ -55,7 +55,7 @@ const std::string BLANK_ROW = std::string(20, ' ') + std::string(1, '\0');
 std::vector<Step> EndAGameAs(const char* name, std::function<void(HWND)> checkTable) {
     return {
         [] {
-            SetBoard(LAST_PAIR_BOARD);
+            SetBoard(kLastPairBoard);
             Repaint();
         },
         [] { pt::ClickClient(mainWindow, CentreX(0), CentreY(9)); },
@@ -123,8 +123,8 @@ TEST(FaultDeathTest, SurfacesLostAtAnyBlitKeepDrawingAndTheNextPaintShowsTheWhol
     for (unsigned n : at) {
         const int how = turn++ % 4;
         steps.push_back([n, how] {
-            blitsBefore = DDrawTestBlitCount();
-            DDrawTestLoseAllSurfacesAtBlt(n);
+            blitsBefore = pt::BlitCount();
+            pt::LoseAllSurfacesAtBlt(n);
             if (how == 0) {
                 Repaint();
             } else if (how == 1) {
@@ -140,9 +140,9 @@ TEST(FaultDeathTest, SurfacesLostAtAnyBlitKeepDrawingAndTheNextPaintShowsTheWhol
         });
         steps.push_back([n] {
             // Drawing came back: a restore pass redraws once and no deeper.
-            const unsigned long blits = DDrawTestBlitCount() - blitsBefore;
+            const unsigned long blits = pt::BlitCount() - blitsBefore;
             if (n <= 2 * (BOARD_CELLS + 1)) E2E_CHECK(blits <= 4ul * (BOARD_CELLS + 1));
-            DDrawTestLoseAllSurfacesAtBlt(0);
+            pt::LoseAllSurfacesAtBlt(0);
             Repaint();
         });
         steps.push_back([] { ScreenShowsTheWholeBoard(); });
@@ -157,7 +157,7 @@ TEST(FaultDeathTest, SurfacesLostAtAnyBlitKeepDrawingAndTheNextPaintShowsTheWhol
             Repaint();
         });
         steps.push_back([n] {
-            DDrawTestLoseAllSurfacesAtBlt(n);
+            pt::LoseAllSurfacesAtBlt(n);
             pt::ClickClient(mainWindow, CentreX(0), CentreY(0));
         });
         steps.push_back([] {
@@ -166,7 +166,7 @@ TEST(FaultDeathTest, SurfacesLostAtAnyBlitKeepDrawingAndTheNextPaintShowsTheWhol
             E2E_CHECK_EQ(RowText(1).substr(0, 2), std::string(".1"));
             // The redraw after the click has run; whatever the loss hit, a
             // paint shows it all.
-            DDrawTestLoseAllSurfacesAtBlt(0);
+            pt::LoseAllSurfacesAtBlt(0);
             Repaint();
         });
         steps.push_back([] {
@@ -174,7 +174,7 @@ TEST(FaultDeathTest, SurfacesLostAtAnyBlitKeepDrawingAndTheNextPaintShowsTheWhol
             E2E_CHECK_EQ(Title(), std::string("Tumbla - 20 points"));
         });
     }
-    EXPECT_EXIT(RunGame(Then(steps, QuitSteps())), ::testing::ExitedWithCode(0), QUIT_PATTERN);
+    EXPECT_EXIT(RunGame(Then(steps, QuitSteps())), ::testing::ExitedWithCode(0), kQuitPattern);
 }
 
 // ---- The score file ---------------------------------------------------------
@@ -194,7 +194,7 @@ TEST(FaultDeathTest, AScoreFileDeletedDuringPlayIsCreatedAnewAtTheEndOfTheGame) 
                      for (int i = 1; i < 10; i++) expected += BLANK_ROW;
                      E2E_CHECK(test_files::ReadBytes("TUMBLA.HSC") == expected);
                  }));
-    EXPECT_EXIT(RunGame(Then(steps, QuitSteps())), ::testing::ExitedWithCode(0), QUIT_PATTERN);
+    EXPECT_EXIT(RunGame(Then(steps, QuitSteps())), ::testing::ExitedWithCode(0), kQuitPattern);
 }
 
 TEST(FaultDeathTest, AScoreFileMadeReadOnlyDuringPlayIsMadeWritableAndTheScoreSaved) {
@@ -210,7 +210,7 @@ TEST(FaultDeathTest, AScoreFileMadeReadOnlyDuringPlayIsMadeWritableAndTheScoreSa
                      E2E_CHECK(test_files::ReadBytes("TUMBLA.HSC") == expected);
                      E2E_CHECK(OwnerMayWrite("TUMBLA.HSC"));
                  }));
-    EXPECT_EXIT(RunGame(Then(steps, QuitSteps())), ::testing::ExitedWithCode(0), QUIT_PATTERN);
+    EXPECT_EXIT(RunGame(Then(steps, QuitSteps())), ::testing::ExitedWithCode(0), kQuitPattern);
 }
 
 // Permissions do not stop root, but no one creates a file in a folder that
@@ -237,7 +237,7 @@ TEST(FaultDeathTest, AFolderThatTakesNoFileSavesNothingAndTheGameGoesOn) {
         ModalTitled("High Scores");
         pt::PressKey(VK_ESCAPE);
     });
-    EXPECT_EXIT(RunGame(Then(steps, QuitSteps())), ::testing::ExitedWithCode(0), QUIT_PATTERN);
+    EXPECT_EXIT(RunGame(Then(steps, QuitSteps())), ::testing::ExitedWithCode(0), kQuitPattern);
 }
 
 // ---- The settings file ------------------------------------------------------
@@ -321,11 +321,11 @@ TEST_P(IniFault, SoundsStillToggleForTheRunningGame) {
     });
     steps.push_back([] {
         E2E_CHECK_EQ(gameState.points, 10);
-        E2E_CHECK_EQ(winmm_testing::CurrentPlayback().sound,
+        E2E_CHECK_EQ(platform_testing::CurrentPlayback().sound,
                      std::string(soundsExpected == "TRUE" ? "IDR_EXPLODE" : ""));
     });
     EXPECT_EXIT(RunGame(Then(steps, QuitSteps()), [c] { PrepareIni(c); }),
-                ::testing::ExitedWithCode(0), QUIT_PATTERN);
+                ::testing::ExitedWithCode(0), kQuitPattern);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -359,7 +359,7 @@ TEST(FaultDeathTest, WithoutAnAudioDeviceTheGamePlaysSilently) {
         },
         [] {
             E2E_CHECK_EQ(gameState.points, 20);
-            const winmm_testing::Playback playback = winmm_testing::CurrentPlayback();
+            const platform_testing::Playback playback = platform_testing::CurrentPlayback();
             E2E_CHECK(!playback.deviceOpen);
             E2E_CHECK_EQ(playback.sound, std::string());
             // A cleared board: the applause cannot play either.
@@ -372,7 +372,7 @@ TEST(FaultDeathTest, WithoutAnAudioDeviceTheGamePlaysSilently) {
         [] {
             ModalTitled("High Score");
             E2E_CHECK_EQ(gameState.points, 20 + 10 + 250);
-            E2E_CHECK_EQ(winmm_testing::CurrentPlayback().sound, std::string());
+            E2E_CHECK_EQ(platform_testing::CurrentPlayback().sound, std::string());
             pt::PressKey(VK_RETURN);
         },
         [] {
@@ -383,7 +383,7 @@ TEST(FaultDeathTest, WithoutAnAudioDeviceTheGamePlaysSilently) {
     };
     EXPECT_EXIT(
         RunGame(Then(steps, QuitSteps()), [] { setenv("SDL_AUDIODRIVER", "nonexistent", 1); }),
-        ::testing::ExitedWithCode(0), QUIT_PATTERN);
+        ::testing::ExitedWithCode(0), kQuitPattern);
 }
 
 TEST(FaultDeathTest, WithoutAnyFontMenusAndDialogsWorkWithoutText) {
@@ -427,7 +427,7 @@ TEST(FaultDeathTest, WithoutAnyFontMenusAndDialogsWorkWithoutText) {
                                                    "</fontconfig>\n";
                             setenv("FONTCONFIG_FILE", conf.c_str(), 1);
                         }),
-                ::testing::ExitedWithCode(0), QUIT_PATTERN);
+                ::testing::ExitedWithCode(0), kQuitPattern);
 }
 
 // ---- No display at all ------------------------------------------------------

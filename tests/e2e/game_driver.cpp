@@ -129,7 +129,7 @@ bool SoundsChecked() {
     return was == MF_CHECKED;
 }
 
-const std::string SAMPLE_BOARD = Rows({
+const std::string kSampleBoard = Rows({
     "00142314231423142314",
     "01231423142314231423",
     "22314231423142314231",
@@ -142,7 +142,7 @@ const std::string SAMPLE_BOARD = Rows({
     "14231423142314231423",
 });
 
-const std::string LAST_PAIR_BOARD = Rows({
+const std::string kLastPairBoard = Rows({
     "....................",
     "....................",
     "....................",
@@ -155,7 +155,7 @@ const std::string LAST_PAIR_BOARD = Rows({
     "001.................",
 });
 
-const char* const QUIT_PATTERN = "\\[quitting\\]\n$";
+const char* const kQuitPattern = "\\[quitting\\]\n$";
 
 std::vector<Step> QuitSteps() {
     return {

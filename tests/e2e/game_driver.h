@@ -60,19 +60,19 @@ void Say(const std::string& text);
 // Boards in the tests' notation (tests/support/board_text.h).
 // Bananas at the top left make a group of three, the cherries below them a
 // pair; no other tile touches its own kind.
-extern const std::string SAMPLE_BOARD;
+extern const std::string kSampleBoard;
 // One pair at the bottom left and a lone apple: one click ends the game with
 // a tile left on the board.
-extern const std::string LAST_PAIR_BOARD;
+extern const std::string kLastPairBoard;
 
 // A cell's centre in client pixels.
 inline int CentreX(int column) { return column * CELL_WIDTH + CELL_WIDTH / 2; }
 inline int CentreY(int row) { return row * CELL_HEIGHT + CELL_HEIGHT / 2; }
 
 // Esc, then Yes: the way every script leaves the game. Its death test then
-// expects exit code 0 and QUIT_PATTERN as the last words on standard error.
+// expects exit code 0 and kQuitPattern as the last words on standard error.
 std::vector<Step> QuitSteps();
-extern const char* const QUIT_PATTERN;
+extern const char* const kQuitPattern;
 std::vector<Step> Then(std::vector<Step> steps, const std::vector<Step>& more);
 // The modal window on top, which must carry the given title.
 HWND ModalTitled(const char* title);

@@ -19,11 +19,11 @@ namespace pt = platform_testing;
 
 namespace {
 
-const uint32_t WHITE = 0xFFFFFF;
+const uint32_t kWhite = 0xFFFFFF;
 
-const std::string& BOARD = SAMPLE_BOARD;
+const std::string& kBoard = kSampleBoard;
 
-const uint32_t ALL_WHITE = AllWhiteCell();
+const uint32_t kAllWhite = AllWhiteCell();
 
 TEST(GameDeathTest, StartsWithAFreshBoardTitleAndScoreFile) {
     EXPECT_EXIT(RunGame(Then({[] {
@@ -40,12 +40,12 @@ TEST(GameDeathTest, StartsWithAFreshBoardTitleAndScoreFile) {
                                  }
                              }},
                              QuitSteps())),
-                ::testing::ExitedWithCode(0), QUIT_PATTERN);
+                ::testing::ExitedWithCode(0), kQuitPattern);
 }
 
 TEST(GameDeathTest, BoardPixelsFollowTheCells) {
     EXPECT_EXIT(RunGame(Then({[] {
-                                  SetBoard(BOARD);
+                                  SetBoard(kBoard);
                                   gameState.board[CELL_INDEX(19, 9)] = EMPTY_CELL;
                                   Repaint();
                               },
@@ -66,54 +66,54 @@ TEST(GameDeathTest, BoardPixelsFollowTheCells) {
                                           E2E_CHECK_EQ(p, seen[k]);
                                       }
                                   }
-                                  E2E_CHECK_EQ(seen[EMPTY_CELL], ALL_WHITE);
+                                  E2E_CHECK_EQ(seen[EMPTY_CELL], kAllWhite);
                                   for (int a = 0; a < EMPTY_CELL; a++) {
-                                      E2E_CHECK(seen[a] != ALL_WHITE);
+                                      E2E_CHECK(seen[a] != kAllWhite);
                                       for (int b = a + 1; b < EMPTY_CELL; b++)
                                           E2E_CHECK(seen[a] != seen[b]);
                                   }
                               }},
                              QuitSteps())),
-                ::testing::ExitedWithCode(0), QUIT_PATTERN);
+                ::testing::ExitedWithCode(0), kQuitPattern);
 }
 
 unsigned long blitsBefore = 0;
 
 TEST(GameDeathTest, AClickRemovesAGroupInFiveFrames) {
     EXPECT_EXIT(RunGame(Then({[] {
-                                  SetBoard(BOARD);
+                                  SetBoard(kBoard);
                                   Repaint();
                               },
                               [] {
-                                  blitsBefore = DDrawTestBlitCount();
+                                  blitsBefore = pt::BlitCount();
                                   pt::ClickClient(mainWindow, CentreX(1), CentreY(0));
                               },
                               [] {
                                   // Three tiles, each drawn in five frames, five presentations,
                                   // then the whole board and its presentation.
-                                  E2E_CHECK_EQ(DDrawTestBlitCount() - blitsBefore,
+                                  E2E_CHECK_EQ(pt::BlitCount() - blitsBefore,
                                                3ul * 5 + 5 + BOARD_CELLS + 1);
                                   E2E_CHECK_EQ(gameState.points, 20);
                                   E2E_CHECK_EQ(Title(), std::string("Tumbla - 20 points"));
                                   E2E_CHECK_EQ(RowText(0).substr(0, 2), std::string(".."));
                                   E2E_CHECK_EQ(RowText(1).substr(0, 2), std::string(".1"));
-                                  E2E_CHECK_EQ(ClientPixel(CentreX(0), CentreY(0)), WHITE);
+                                  E2E_CHECK_EQ(ClientPixel(CentreX(0), CentreY(0)), kWhite);
                                   // A lone tile: only the redraw follows.
-                                  blitsBefore = DDrawTestBlitCount();
+                                  blitsBefore = pt::BlitCount();
                                   pt::ClickClient(mainWindow, CentreX(10), CentreY(5));
                               },
                               [] {
-                                  E2E_CHECK_EQ(DDrawTestBlitCount() - blitsBefore,
+                                  E2E_CHECK_EQ(pt::BlitCount() - blitsBefore,
                                                static_cast<unsigned long>(BOARD_CELLS + 1));
                                   E2E_CHECK_EQ(gameState.points, 20);
                               }},
                              QuitSteps())),
-                ::testing::ExitedWithCode(0), QUIT_PATTERN);
+                ::testing::ExitedWithCode(0), kQuitPattern);
 }
 
 TEST(GameDeathTest, NewGameFromTheMenuDealsAgain) {
     EXPECT_EXIT(RunGame(Then({[] {
-                                  SetBoard(BOARD);
+                                  SetBoard(kBoard);
                                   pt::ClickClient(mainWindow, CentreX(0), CentreY(2));
                               },
                               [] {
@@ -127,12 +127,12 @@ TEST(GameDeathTest, NewGameFromTheMenuDealsAgain) {
                                       E2E_CHECK(gameState.board[i] < 5);
                               }},
                              QuitSteps())),
-                ::testing::ExitedWithCode(0), QUIT_PATTERN);
+                ::testing::ExitedWithCode(0), kQuitPattern);
 }
 
 TEST(GameDeathTest, EscThenNoKeepsPlaying) {
     EXPECT_EXIT(RunGame(Then({[] {
-                                  SetBoard(BOARD);
+                                  SetBoard(kBoard);
                                   pt::PressKey(VK_ESCAPE);
                               },
                               [] {
@@ -145,13 +145,13 @@ TEST(GameDeathTest, EscThenNoKeepsPlaying) {
                               [] {
                                   E2E_CHECK(pt::ActiveModalWindow() == nullptr);
                                   E2E_CHECK(IsWindowEnabled(mainWindow));
-                                  E2E_CHECK(BoardText() == BOARD);
+                                  E2E_CHECK(BoardText() == kBoard);
                                   // Q asks the same question.
                                   pt::PressKey('Q');
                               },
                               [] { E2E_CHECK(pt::ClickMessageBoxButton(IDNO)); }},
                              QuitSteps())),
-                ::testing::ExitedWithCode(0), QUIT_PATTERN);
+                ::testing::ExitedWithCode(0), kQuitPattern);
 }
 
 // F1 pressed, held down (its repeats reach the game as more key presses)
@@ -178,7 +178,7 @@ TEST(GameDeathTest, F1AgainAndAgainOpensOneHelpViewer) {
                             setenv("PATH", TUMBLA_HELP_VIEWER_DIR, 1);
                             setenv("XDG_RUNTIME_DIR", runtime, 1);
                         }),
-                ::testing::ExitedWithCode(0), QUIT_PATTERN);
+                ::testing::ExitedWithCode(0), kQuitPattern);
     EXPECT_EQ(test_processes::Running(viewer, marker).size(), 1u);
     EXPECT_TRUE(test_processes::EndAll(viewer, marker));
     std::filesystem::remove_all(runtime);
@@ -207,10 +207,10 @@ std::vector<Step> AboutIsUp(const char* screenshot) {
             E2E_CHECK(!IsWindowEnabled(mainWindow));
             E2E_CHECK_EQ(GetFocus(), GetDlgItem(about, IDOK));
             if (screenshot) SaveScreenshot(about, screenshot);
-            blitsBefore = DDrawTestBlitCount();
+            blitsBefore = pt::BlitCount();
             Repaint();
         },
-        [] { E2E_CHECK(DDrawTestBlitCount() > blitsBefore); },
+        [] { E2E_CHECK(pt::BlitCount() > blitsBefore); },
     };
 }
 
@@ -224,7 +224,7 @@ std::vector<Step> AboutIsGone() {
 
 TEST(GameDeathTest, AboutClosesWithEnterEscAndAClickOnOk) {
     std::vector<Step> steps = {[] {
-        SetBoard(BOARD);
+        SetBoard(kBoard);
         Repaint();
     }};
     steps.push_back([] {
@@ -244,8 +244,8 @@ TEST(GameDeathTest, AboutClosesWithEnterEscAndAClickOnOk) {
     steps = Then(steps, AboutIsUp(nullptr));
     steps.push_back([] { ClickCentre(GetDlgItem(ModalTitled("About Tumbla"), IDOK)); });
     steps = Then(steps, AboutIsGone());
-    steps.push_back([] { E2E_CHECK(BoardText() == BOARD); });
-    EXPECT_EXIT(RunGame(Then(steps, QuitSteps())), ::testing::ExitedWithCode(0), QUIT_PATTERN);
+    steps.push_back([] { E2E_CHECK(BoardText() == kBoard); });
+    EXPECT_EXIT(RunGame(Then(steps, QuitSteps())), ::testing::ExitedWithCode(0), kQuitPattern);
 }
 
 TEST(GameDeathTest, HighScoresOnAFreshFileListTenEmptyLines) {
@@ -270,7 +270,7 @@ TEST(GameDeathTest, HighScoresOnAFreshFileListTenEmptyLines) {
                                                std::string(399, ' '));
                               }},
                              QuitSteps())),
-                ::testing::ExitedWithCode(0), QUIT_PATTERN);
+                ::testing::ExitedWithCode(0), kQuitPattern);
 }
 
 long finalPoints = 0;
@@ -281,7 +281,7 @@ long finalPoints = 0;
 std::vector<Step> PlayToTheEndAsChampion() {
     return {
         [] {
-            SetBoard(LAST_PAIR_BOARD);
+            SetBoard(kLastPairBoard);
             Repaint();
         },
         [] { pt::ClickClient(mainWindow, CentreX(0), CentreY(9)); },
@@ -341,7 +341,7 @@ TEST(GameDeathTest, AGameEndsThroughTheNameAndTableDialogsAndYesDealsAgain) {
                                                     static_cast<size_t>(210));
                                    }}),
                              QuitSteps())),
-                ::testing::ExitedWithCode(0), QUIT_PATTERN);
+                ::testing::ExitedWithCode(0), kQuitPattern);
 }
 
 std::string boardAtNo;
@@ -392,7 +392,7 @@ TEST(GameDeathTest, TheQuestionsCanOnlyBeAnsweredYesOrNo) {
                              E2E_CHECK(pt::ActiveModalWindow() == nullptr);
                              E2E_CHECK_EQ(Title(), std::string("Tumbla - 0 points"));
                          }});
-    EXPECT_EXIT(RunGame(Then(steps, QuitSteps())), ::testing::ExitedWithCode(0), QUIT_PATTERN);
+    EXPECT_EXIT(RunGame(Then(steps, QuitSteps())), ::testing::ExitedWithCode(0), kQuitPattern);
 }
 
 // A point of the main window's drawable area, in logical pixels, from a
@@ -420,7 +420,7 @@ TEST(GameDeathTest, AtDoubleScaleTheBoardMenusAndDialogsAnswerWhereTheyAreShown)
             E2E_CHECK(GetClientRect(mainWindow, &client));
             E2E_CHECK_EQ(client.right, 600);
             E2E_CHECK_EQ(client.bottom, 400);
-            SetBoard(BOARD);
+            SetBoard(kBoard);
             Repaint();
         },
         [menuBar] {
@@ -473,7 +473,7 @@ TEST(GameDeathTest, AtDoubleScaleTheBoardMenusAndDialogsAnswerWhereTheyAreShown)
         },
     };
     EXPECT_EXIT(RunGame(Then(steps, QuitSteps()), [] { setenv("TUMBLA_SCALE", "2", 1); }),
-                ::testing::ExitedWithCode(0), QUIT_PATTERN);
+                ::testing::ExitedWithCode(0), kQuitPattern);
 }
 
 }  // namespace

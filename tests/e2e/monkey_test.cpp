@@ -47,13 +47,13 @@ int ActionsPerSeed() {
     }();
     return actions;
 }
-const int ACTIONS_PER_SEED = ActionsPerSeed();
+const int kActionsPerSeed = ActionsPerSeed();
 // Removals are what costs time (five frame waits each); the mix below
 // keeps them near one in forty actions.
-const int REMOVAL_BUDGET = ACTIONS_PER_SEED / 40;
+const int kRemovalBudget = kActionsPerSeed / 40;
 // Reading the screen pixel by pixel is slow in the sanitizer build: the
 // monkey looks at every second pixel across and down.
-const int PIXEL_STEP = 2;
+const int kPixelStep = 2;
 
 using rules_model::Cells;
 using rules_model::ClickOutcome;
@@ -198,7 +198,7 @@ void Monkey::Start() {
     points = gameState.points;
     E2E_CHECK(Full(board));
     E2E_CHECK_EQ(points, 0L);
-    liveObjects = DDrawTestLiveObjectCount();
+    liveObjects = pt::LiveObjectCount();
     windowsAtStart = pt::TopLevelWindows().size();
     pt::SetHelpLaunchHook([this](const pt::HelpLaunch& launch) {
         E2E_CHECK(!launch.arguments.empty());
@@ -209,7 +209,7 @@ void Monkey::Start() {
         helpLaunches++;
         return true;
     });
-    cellLook[EMPTY_CELL] = AllWhiteCell(PIXEL_STEP);
+    cellLook[EMPTY_CELL] = AllWhiteCell(kPixelStep);
     verify = [](const std::string& title, bool menu) {
         E2E_CHECK_EQ(title, std::string());
         E2E_CHECK(!menu);
@@ -252,7 +252,7 @@ void Monkey::CheckInvariants() {
     E2E_CHECK_EQ(Title(), PointsTitle(points));
     CheckScoreFile();
     // Nothing piles up: display objects, windows, and a modal only when expected.
-    E2E_CHECK_EQ(DDrawTestLiveObjectCount(), liveObjects);
+    E2E_CHECK_EQ(pt::LiveObjectCount(), liveObjects);
     const bool modalScreen = screen != Screen::Main && screen != Screen::Menu;
     E2E_CHECK_EQ(pt::TopLevelWindows().size(), windowsAtStart + (modalScreen ? 1 : 0));
     E2E_CHECK_EQ(pt::ActiveModalWindow() != nullptr, modalScreen);
@@ -302,7 +302,7 @@ void Monkey::CheckPixels() {
     for (int x = 0; x < BOARD_COLUMNS; x++)
         for (int y = 0; y < BOARD_ROWS; y++) {
             const CellKind k = board[CELL_INDEX(x, y)];
-            const uint32_t look = CellPixels(x, y, PIXEL_STEP);
+            const uint32_t look = CellPixels(x, y, kPixelStep);
             auto known = cellLook.find(k);
             if (known == cellLook.end()) {
                 for (const auto& [kind, other] : cellLook) E2E_CHECK(other != look);
@@ -339,18 +339,18 @@ void Monkey::AfterClickOutcome(const ClickOutcome& o) {
 
 void Monkey::ExpectClick(int px, int py, bool deliberate) {
     const ClickOutcome o = Predict(board, points, px, py);
-    const std::string soundBefore = winmm_testing::CurrentPlayback().sound;
+    const std::string soundBefore = platform_testing::CurrentPlayback().sound;
     const bool soundsOn = std::string(soundsValue) == "TRUE";
     verify = [this, o, deliberate, soundBefore, soundsOn](const std::string& title, bool menu) {
         E2E_CHECK(!menu);
         const bool changed = BoardNow() != board || gameState.points != points || !title.empty();
         if (!o.move || (!deliberate && !changed)) {
             E2E_CHECK_EQ(title, std::string());
-            E2E_CHECK_EQ(winmm_testing::CurrentPlayback().sound, soundBefore);
+            E2E_CHECK_EQ(platform_testing::CurrentPlayback().sound, soundBefore);
             return Screen::Main;
         }
         AfterClickOutcome(o);
-        const std::string sound = winmm_testing::CurrentPlayback().sound;
+        const std::string sound = platform_testing::CurrentPlayback().sound;
         if (o.cleared)
             E2E_CHECK_EQ(sound, std::string("IDR_APPLAUSE"));
         else if (soundsOn)
@@ -419,11 +419,11 @@ void Monkey::ExpectCommand(UINT id) {
 
 // ---- Actions ---------------------------------------------------------------
 
-const char NAME_CHARACTERS[] =
+const char kNameCharacters[] =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .-_!?";
 
 void Monkey::Act() {
-    if (actions >= ACTIONS_PER_SEED && !quitting) {
+    if (actions >= kActionsPerSeed && !quitting) {
         Finish();
         return;
     }
@@ -517,12 +517,12 @@ void Monkey::ActMain() {
         for (int y = 0; y < BOARD_ROWS; y++)
             (HasPartner(board, x, y) ? movers : others).push_back({x, y});
     const int roll = Rand(1000);
-    const int left = ACTIONS_PER_SEED - actions + 1;
+    const int left = kActionsPerSeed - actions + 1;
     // Removals go mostly to the small boards, where one often ends the game.
     int tiles = 0;
     for (CellKind k : board) tiles += k != EMPTY_CELL;
     const double removalChance = movers.empty() ? 0.0
-                                                : static_cast<double>(REMOVAL_BUDGET - removals) /
+                                                : static_cast<double>(kRemovalBudget - removals) /
                                                       left * (tiles <= 12 ? 3.0 : 0.15);
     if (Chance(removalChance)) {
         Count("board click: removal");
@@ -653,7 +653,7 @@ void Monkey::ActMain() {
         // next look at the pixels must find the whole board.
         Count("surface loss armed");
         lossesArmed++;
-        DDrawTestLoseAllSurfacesAtBlt(1 + static_cast<unsigned>(Rand(600)));
+        pt::LoseAllSurfacesAtBlt(1 + static_cast<unsigned>(Rand(600)));
         Repaint();
         ExpectUnchanged(Screen::Main, "a repaint");
     }
@@ -810,7 +810,7 @@ void Monkey::ActModal() {
                     std::string name;
                     const int length = Rand(13);
                     for (int i = 0; i < length; i++)
-                        name += NAME_CHARACTERS[Rand(sizeof NAME_CHARACTERS - 1)];
+                        name += kNameCharacters[Rand(sizeof kNameCharacters - 1)];
                     pt::TypeText(name.c_str());
                 }
                 ExpectUnchanged(Screen::Name, "editing the name");
@@ -897,7 +897,7 @@ void RunMonkey(unsigned seed) {
     RunGameEachIdle([] { monkey.OnIdle(); });
 }
 
-const char* const QUIT_PATTERN = "\\[quitting\\]\n$";
+const char* const kQuitPattern = "\\[quitting\\]\n$";
 
 void PrintReport() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -908,12 +908,12 @@ void PrintReport() {
 }
 
 TEST(MonkeyDeathTest, ThousandsOfRandomActionsFromSeed1) {
-    EXPECT_EXIT(RunMonkey(1), ::testing::ExitedWithCode(0), QUIT_PATTERN);
+    EXPECT_EXIT(RunMonkey(1), ::testing::ExitedWithCode(0), kQuitPattern);
     PrintReport();
 }
 
 TEST(MonkeyDeathTest, ThousandsOfRandomActionsFromSeed2) {
-    EXPECT_EXIT(RunMonkey(20240611), ::testing::ExitedWithCode(0), QUIT_PATTERN);
+    EXPECT_EXIT(RunMonkey(20240611), ::testing::ExitedWithCode(0), kQuitPattern);
     PrintReport();
 }
 

@@ -309,7 +309,7 @@ TEST_F(DisplayTest, ChangedSourcesAreScaledAfresh) {
          0x00FF00u},
         {"loss and Restore",
          [&] {
-             DDrawTestLoseSurface(sheet);
+             platform_testing::LoseSurface(sheet);
              EXPECT_EQ(sheet->Restore(), DD_OK);
          },
          0u},

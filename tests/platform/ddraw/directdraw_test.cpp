@@ -10,7 +10,7 @@ TEST(DirectDrawCreate, FailsCleanlyWithoutADisplay) {
     fakeDisplayAvailable = true;
     EXPECT_TRUE(FAILED(result));
     EXPECT_EQ(dd, nullptr);
-    EXPECT_EQ(DDrawTestLiveObjectCount(), 0);
+    EXPECT_EQ(platform_testing::LiveObjectCount(), 0);
 
     EXPECT_EQ(DirectDrawCreate(nullptr, nullptr, nullptr), DDERR_INVALIDPARAMS);
     ASSERT_EQ(DirectDrawCreate(nullptr, &dd, nullptr), DD_OK);
@@ -18,7 +18,7 @@ TEST(DirectDrawCreate, FailsCleanlyWithoutADisplay) {
     EXPECT_EQ(dd->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
     EXPECT_EQ(dd->SetCooperativeLevel(nullptr, 0x11), DDERR_INVALIDPARAMS);  // exclusive
     EXPECT_EQ(dd->Release(), 0u);
-    EXPECT_EQ(DDrawTestLiveObjectCount(), 0);
+    EXPECT_EQ(platform_testing::LiveObjectCount(), 0);
 }
 
 TEST_F(DisplayTest, ReferenceCountsFollowAttachments) {
@@ -27,7 +27,7 @@ TEST_F(DisplayTest, ReferenceCountsFollowAttachments) {
     // The primary holds the clipper: created with one reference, plus one.
     EXPECT_EQ(clipper->AddRef(), 3u);
     EXPECT_EQ(clipper->Release(), 2u);
-    EXPECT_EQ(DDrawTestSurfaceClipper(primary), clipper);
+    EXPECT_EQ(platform_testing::SurfaceClipper(primary), clipper);
 
     PALETTEENTRY entries[256] = {};
     LPDIRECTDRAWPALETTE palette = nullptr;
@@ -43,9 +43,9 @@ TEST_F(DisplayTest, ReferenceCountsFollowAttachments) {
     EXPECT_EQ(clipper->AddRef(), 2u);
     EXPECT_EQ(clipper->Release(), 1u);
     EXPECT_EQ(palette->Release(), 1u);  // the back buffer's reference remains
-    EXPECT_EQ(DDrawTestSurfacePalette(back), palette);
+    EXPECT_EQ(platform_testing::SurfacePalette(back), palette);
     EXPECT_EQ(back->SetPalette(nullptr), DD_OK);
-    EXPECT_EQ(DDrawTestSurfacePalette(back), nullptr);
+    EXPECT_EQ(platform_testing::SurfacePalette(back), nullptr);
     // The palette is gone now, and a stale pointer to it is refused.
     EXPECT_EQ(back->SetPalette(palette), DDERR_INVALIDPARAMS);
     primary = nullptr;
@@ -60,14 +60,14 @@ TEST_F(DisplayTest, ReleasingTheDirectDrawObjectEndsWhatItMade) {
     ASSERT_EQ(dd->CreatePalette(DDPCAPS_8BIT, entries, &palette, nullptr), DD_OK);
     primary->SetPalette(palette);
     back->SetPalette(palette);
-    EXPECT_EQ(DDrawTestLiveObjectCount(), 6);
+    EXPECT_EQ(platform_testing::LiveObjectCount(), 6);
     EXPECT_EQ(primary->Release(), 0u);
     EXPECT_EQ(sheet->Release(), 0u);
     EXPECT_EQ(palette->Release(), 1u);
-    EXPECT_EQ(DDrawTestLiveObjectCount(), 4);
+    EXPECT_EQ(platform_testing::LiveObjectCount(), 4);
     EXPECT_EQ(dd->Release(), 0u);
     dd = nullptr;
-    EXPECT_EQ(DDrawTestLiveObjectCount(), 0);
+    EXPECT_EQ(platform_testing::LiveObjectCount(), 0);
 }
 
 TEST_F(DisplayTest, QueryInterfaceAnswersOnlyForIUnknown) {
@@ -113,7 +113,7 @@ TEST_F(DisplayTest, CreateSurfaceRefusesBadDescriptions) {
     EXPECT_EQ(dd->CreateSurface(&desc, nullptr, nullptr), DDERR_INVALIDPARAMS);
     LPDIRECTDRAWSURFACE surface = nullptr;
     EXPECT_EQ(dd->CreateSurface(nullptr, &surface, nullptr), DDERR_INVALIDPARAMS);
-    EXPECT_EQ(DDrawTestLiveObjectCount(), 4);
+    EXPECT_EQ(platform_testing::LiveObjectCount(), 4);
 }
 
 TEST_F(DisplayTest, GetSurfaceDescReportsSizeAndFormat) {
@@ -159,7 +159,7 @@ TEST_F(DisplayTest, PaletteKeepsItsEntriesAndClipperItsWindow) {
     ASSERT_EQ(dd->CreatePalette(DDPCAPS_8BIT, entries, &palette, nullptr), DD_OK);
     entries[0].peRed = 99;  // the palette took a copy
     PALETTEENTRY kept[256];
-    ASSERT_TRUE(DDrawTestPaletteEntries(palette, kept));
+    ASSERT_TRUE(platform_testing::PaletteEntries(palette, kept));
     EXPECT_EQ(kept[0].peRed, 0);
     for (int i = 1; i < 256; ++i) {
         EXPECT_EQ(kept[i].peRed, i);
@@ -171,14 +171,14 @@ TEST_F(DisplayTest, PaletteKeepsItsEntriesAndClipperItsWindow) {
     EXPECT_EQ(none, nullptr);
     EXPECT_EQ(dd->CreatePalette(0, entries, &none, nullptr), DDERR_INVALIDPARAMS);
 
-    EXPECT_EQ(DDrawTestClipperWindow(clipper), window().handle);
+    EXPECT_EQ(platform_testing::ClipperWindow(clipper), window().handle);
     EXPECT_EQ(clipper->SetHWnd(1, window().handle), DDERR_INVALIDPARAMS);
     LPDIRECTDRAWCLIPPER other = nullptr;
     EXPECT_EQ(dd->CreateClipper(1, &other, nullptr), DDERR_INVALIDPARAMS);
     EXPECT_EQ(other, nullptr);
     EXPECT_EQ(primary->SetClipper(reinterpret_cast<LPDIRECTDRAWCLIPPER>(palette)),
               DDERR_INVALIDPARAMS);
-    EXPECT_EQ(DDrawTestSurfaceClipper(primary), clipper);
+    EXPECT_EQ(platform_testing::SurfaceClipper(primary), clipper);
 }
 
 TEST_F(DisplayTest, GetDCHandsOutOneContextForOffscreenSurfaces) {
@@ -204,7 +204,7 @@ TEST_F(DisplayTest, LostSurfacesRefuseWorkUntilRestored) {
     RECT region = {0, 0, 30, 40};
     ASSERT_EQ(back->Blt(&cell, sheet, &region, DDBLT_WAIT, nullptr), DD_OK);
 
-    ASSERT_TRUE(DDrawTestLoseSurface(back));
+    ASSERT_TRUE(platform_testing::LoseSurface(back));
     EXPECT_EQ(back->Blt(&cell, sheet, &region, DDBLT_WAIT, nullptr), DDERR_SURFACELOST);
     EXPECT_EQ(sheet->Blt(&cell, back, &region, DDBLT_WAIT, nullptr), DDERR_SURFACELOST);
     HDC dc = nullptr;
@@ -228,12 +228,12 @@ TEST_F(DisplayTest, LostSurfacesRefuseWorkUntilRestored) {
 TEST_F(DisplayTest, LossArmedForALaterBlitHitsEverySurface) {
     LPDIRECTDRAWSURFACE sheet = Offscreen(60, 60);
     RECT cell = {0, 0, 30, 40};
-    DDrawTestResetBlitCount();
-    DDrawTestLoseAllSurfacesAtBlt(3);
+    platform_testing::ResetBlitCount();
+    platform_testing::LoseAllSurfacesAtBlt(3);
     EXPECT_EQ(back->Blt(&cell, sheet, &cell, DDBLT_WAIT, nullptr), DD_OK);
     EXPECT_EQ(back->Blt(&cell, sheet, &cell, DDBLT_WAIT, nullptr), DD_OK);
     EXPECT_EQ(back->Blt(&cell, sheet, &cell, DDBLT_WAIT, nullptr), DDERR_SURFACELOST);
-    EXPECT_EQ(DDrawTestBlitCount(), 3u);
+    EXPECT_EQ(platform_testing::BlitCount(), 3u);
     RECT screen = {100, 50, 740, 530};
     EXPECT_EQ(primary->Blt(&screen, back, nullptr, DDBLT_WAIT, nullptr), DDERR_SURFACELOST);
     EXPECT_EQ(primary->Restore(), DD_OK);
@@ -242,7 +242,7 @@ TEST_F(DisplayTest, LossArmedForALaterBlitHitsEverySurface) {
     EXPECT_EQ(sheet->Restore(), DD_OK);
     EXPECT_EQ(back->Blt(&cell, sheet, &cell, DDBLT_WAIT, nullptr), DD_OK);
     EXPECT_EQ(primary->Blt(&screen, back, nullptr, DDBLT_WAIT, nullptr), DD_OK);
-    EXPECT_EQ(DDrawTestBlitCount(), 7u);
+    EXPECT_EQ(platform_testing::BlitCount(), 7u);
     // Armed once only.
     EXPECT_EQ(back->Blt(&cell, sheet, &cell, DDBLT_WAIT, nullptr), DD_OK);
 

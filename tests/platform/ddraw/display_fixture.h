@@ -31,7 +31,7 @@ protected:
         window().Reset(600, 400);
         window().origin = {100, 50};
         window().shown = true;
-        DDrawTestLoseAllSurfacesAtBlt(0);
+        platform_testing::LoseAllSurfacesAtBlt(0);
         ASSERT_EQ(DirectDrawCreate(nullptr, &dd, nullptr), DD_OK);
         ASSERT_EQ(dd->SetCooperativeLevel(window().handle, DDSCL_NORMAL), DD_OK);
         DDSURFACEDESC desc;
@@ -51,8 +51,8 @@ protected:
         if (dd != nullptr) {
             EXPECT_EQ(dd->Release(), 0u);
         }
-        EXPECT_EQ(DDrawTestLiveObjectCount(), 0);
-        DDrawTestLoseAllSurfacesAtBlt(0);
+        EXPECT_EQ(platform_testing::LiveObjectCount(), 0);
+        platform_testing::LoseAllSurfacesAtBlt(0);
     }
 
     static FakeWindow& window() { return TheFakeWindow(); }
@@ -67,7 +67,7 @@ protected:
     // Fills a surface's pixels from f(x, y).
     static void Paint(LPDIRECTDRAWSURFACE surface, const std::function<uint32_t(int, int)>& f) {
         int pitch = 0;
-        uint32_t* pixels = DDrawTestSurfacePixels(surface, &pitch);
+        uint32_t* pixels = platform_testing::SurfacePixels(surface, &pitch);
         ASSERT_NE(pixels, nullptr);
         DDSURFACEDESC desc;
         desc.dwSize = sizeof desc;
@@ -81,7 +81,7 @@ protected:
 
     static uint32_t Pixel(LPDIRECTDRAWSURFACE surface, int x, int y) {
         int pitch = 0;
-        const uint32_t* pixels = DDrawTestSurfacePixels(surface, &pitch);
+        const uint32_t* pixels = platform_testing::SurfacePixels(surface, &pitch);
         return pixels == nullptr ? 0xDEADDEAD : pixels[y * pitch + x];
     }
 

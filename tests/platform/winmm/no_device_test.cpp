@@ -22,13 +22,14 @@ namespace {
 
 TEST(PlaySoundWithoutDevice, GivesFalseAndTriesTheDeviceOnce) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    EXPECT_EQ(winmm_testing::CurrentPlayback().openAttempts, 0) << "nothing opened before a sound";
+    EXPECT_EQ(platform_testing::CurrentPlayback().openAttempts, 0)
+        << "nothing opened before a sound";
     EXPECT_TRUE(PlaySoundA(nullptr, nullptr, 0)) << "stopping needs no device";
-    EXPECT_EQ(winmm_testing::CurrentPlayback().openAttempts, 0);
+    EXPECT_EQ(platform_testing::CurrentPlayback().openAttempts, 0);
 
     for (int i = 0; i < 3; ++i) {
         EXPECT_FALSE(PlaySoundA("IDR_EXPLODE", nullptr, SND_RESOURCE | SND_ASYNC));
-        const auto p = winmm_testing::CurrentPlayback();
+        const auto p = platform_testing::CurrentPlayback();
         EXPECT_TRUE(p.deviceUnavailable);
         EXPECT_FALSE(p.deviceOpen);
         EXPECT_EQ(p.openAttempts, 1);

@@ -62,7 +62,7 @@ protected:
 };
 
 // Device-format bytes of frames at rate, as the conversion produces them.
-double DeviceBytes(const winmm_testing::Playback& p, double frames, double rate) {
+double DeviceBytes(const platform_testing::Playback& p, double frames, double rate) {
     return frames * p.deviceRate / rate * p.deviceBytesPerFrame;
 }
 
@@ -74,7 +74,7 @@ TEST_F(PlaySound, ReturnsWhileTheSoundIsStillPlaying) {
     // seconds of the sound, not how fast it is.
     EXPECT_LT(elapsed, std::chrono::seconds(1));
 
-    const auto p = winmm_testing::CurrentPlayback();
+    const auto p = platform_testing::CurrentPlayback();
     EXPECT_EQ(p.sound, "IDR_LONG");
     ASSERT_TRUE(p.deviceOpen);
     EXPECT_NEAR(static_cast<double>(p.soundBytes), DeviceBytes(p, 3 * 11025, 11025),
@@ -85,10 +85,10 @@ TEST_F(PlaySound, ReturnsWhileTheSoundIsStillPlaying) {
 
 TEST_F(PlaySound, ANewSoundReplacesTheOneStillPlaying) {
     ASSERT_TRUE(PlaySoundA("IDR_LONG", nullptr, kGameFlags));
-    const size_t longBytes = winmm_testing::CurrentPlayback().soundBytes;
+    const size_t longBytes = platform_testing::CurrentPlayback().soundBytes;
 
     ASSERT_TRUE(PlaySoundA("idr_short", nullptr, kGameFlags));
-    auto p = winmm_testing::CurrentPlayback();
+    auto p = platform_testing::CurrentPlayback();
     EXPECT_EQ(p.sound, "idr_short");
     EXPECT_NEAR(static_cast<double>(p.soundBytes), DeviceBytes(p, 22050 / 4, 22050),
                 0.01 * static_cast<double>(p.soundBytes));
@@ -99,7 +99,7 @@ TEST_F(PlaySound, ANewSoundReplacesTheOneStillPlaying) {
     // The same sound again starts over rather than queueing a second copy.
     ASSERT_TRUE(PlaySoundA("IDR_LONG", nullptr, kGameFlags));
     ASSERT_TRUE(PlaySoundA("IDR_LONG", nullptr, kGameFlags));
-    p = winmm_testing::CurrentPlayback();
+    p = platform_testing::CurrentPlayback();
     EXPECT_EQ(p.soundBytes, longBytes);
     EXPECT_LE(p.queuedBytes, longBytes);
     EXPECT_GT(p.queuedBytes, longBytes / 2);
@@ -109,9 +109,9 @@ TEST_F(PlaySound, NullNameOrPurgeStops) {
     for (const auto stop : {+[] { return PlaySoundA(nullptr, nullptr, 0); },
                             +[] { return PlaySoundA("IDR_SHORT", nullptr, SND_PURGE); }}) {
         ASSERT_TRUE(PlaySoundA("IDR_LONG", nullptr, kGameFlags));
-        ASSERT_GT(winmm_testing::CurrentPlayback().queuedBytes, 0u);
+        ASSERT_GT(platform_testing::CurrentPlayback().queuedBytes, 0u);
         EXPECT_TRUE(stop());
-        const auto p = winmm_testing::CurrentPlayback();
+        const auto p = platform_testing::CurrentPlayback();
         EXPECT_EQ(p.sound, "");
         EXPECT_EQ(p.queuedBytes, 0u);
     }
@@ -135,7 +135,7 @@ TEST_F(PlaySound, SoundsThatCannotBePlayedGiveFalseAndSilence) {
     for (const Case& c : cases) {
         ASSERT_TRUE(PlaySoundA("IDR_LONG", nullptr, kGameFlags));
         EXPECT_FALSE(PlaySoundA(c.name, nullptr, c.flags)) << c.what;
-        const auto p = winmm_testing::CurrentPlayback();
+        const auto p = platform_testing::CurrentPlayback();
         EXPECT_EQ(p.sound, "") << c.what;
         EXPECT_EQ(p.queuedBytes, 0u) << c.what << ": the old sound is stopped too";
     }
@@ -143,20 +143,20 @@ TEST_F(PlaySound, SoundsThatCannotBePlayedGiveFalseAndSilence) {
 
 TEST_F(PlaySound, PlaysTheGameSoundsAndIntegerNames) {
     ASSERT_TRUE(PlaySoundA("IDR_EXPLODE", nullptr, kGameFlags));
-    auto p = winmm_testing::CurrentPlayback();
+    auto p = platform_testing::CurrentPlayback();
     EXPECT_EQ(p.sound, "IDR_EXPLODE");
     EXPECT_NEAR(static_cast<double>(p.soundBytes), DeviceBytes(p, 30774, 11025),
                 0.01 * static_cast<double>(p.soundBytes));
 
     ASSERT_TRUE(PlaySoundA("IDR_APPLAUSE", nullptr, kGameFlags | SND_NODEFAULT));
-    p = winmm_testing::CurrentPlayback();
+    p = platform_testing::CurrentPlayback();
     EXPECT_EQ(p.sound, "IDR_APPLAUSE");
     EXPECT_NEAR(static_cast<double>(p.soundBytes), DeviceBytes(p, 77825, 22050),
                 0.01 * static_cast<double>(p.soundBytes));
 
     ASSERT_TRUE(PlaySoundA(MAKEINTRESOURCEA(7), nullptr, kGameFlags));
-    EXPECT_EQ(winmm_testing::CurrentPlayback().sound, "#7");
-    EXPECT_EQ(winmm_testing::CurrentPlayback().openAttempts, 1) << "the device is opened once";
+    EXPECT_EQ(platform_testing::CurrentPlayback().sound, "#7");
+    EXPECT_EQ(platform_testing::CurrentPlayback().openAttempts, 1) << "the device is opened once";
 }
 
 }  // namespace
