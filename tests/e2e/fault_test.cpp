@@ -38,7 +38,7 @@ namespace pt = platform_testing;
 
 namespace {
 
-const std::string& BOARD = kSampleBoard;
+const std::string& kBoard = kSampleBoard;
 // A record as the game writes a new entry.
 std::string Entry(const std::string& name, long points) {
     char score[16];
@@ -48,7 +48,7 @@ std::string Entry(const std::string& name, long points) {
     return padded + score + std::string(2, '\0');
 }
 
-const std::string BLANK_ROW = std::string(20, ' ') + std::string(1, '\0');
+const std::string kBlankRow = std::string(20, ' ') + std::string(1, '\0');
 
 // Ends a game with the last pair and enters `name`; then closes the table
 // and answers Yes. `checkTable` runs while the table is up.
@@ -108,7 +108,7 @@ unsigned long blitsBefore = 0;
 TEST(FaultDeathTest, SurfacesLostAtAnyBlitKeepDrawingAndTheNextPaintShowsTheWholeBoard) {
     std::vector<Step> steps = {
         [] {
-            SetBoard(BOARD);
+            SetBoard(kBoard);
             gameState.board[CELL_INDEX(19, 9)] = EMPTY_CELL;
             Repaint();
         },
@@ -151,7 +151,7 @@ TEST(FaultDeathTest, SurfacesLostAtAnyBlitKeepDrawingAndTheNextPaintShowsTheWhol
     // tested, the presentation that ends the frame finds the loss.
     for (unsigned n : {1u, 4u, 7u, 15u, 16u, 17u, 20u}) {
         steps.push_back([n] {
-            SetBoard(BOARD);
+            SetBoard(kBoard);
             gameState.board[CELL_INDEX(19, 9)] = EMPTY_CELL;
             gameState.points = 0;
             Repaint();
@@ -191,7 +191,7 @@ TEST(FaultDeathTest, AScoreFileDeletedDuringPlayIsCreatedAnewAtTheEndOfTheGame) 
     }};
     steps = Then(steps, EndAGameAs("Ann", [](HWND) {
                      std::string expected = Entry("Ann", 10);
-                     for (int i = 1; i < 10; i++) expected += BLANK_ROW;
+                     for (int i = 1; i < 10; i++) expected += kBlankRow;
                      E2E_CHECK(test_files::ReadBytes("TUMBLA.HSC") == expected);
                  }));
     EXPECT_EXIT(RunGame(Then(steps, QuitSteps())), ::testing::ExitedWithCode(0), kQuitPattern);
@@ -206,7 +206,7 @@ TEST(FaultDeathTest, AScoreFileMadeReadOnlyDuringPlayIsMadeWritableAndTheScoreSa
     steps = Then(steps, EndAGameAs("Second", [](HWND) {
                      // The equal score goes below the first one.
                      std::string expected = Entry("First", 10) + Entry("Second", 10);
-                     for (int i = 2; i < 10; i++) expected += BLANK_ROW;
+                     for (int i = 2; i < 10; i++) expected += kBlankRow;
                      E2E_CHECK(test_files::ReadBytes("TUMBLA.HSC") == expected);
                      E2E_CHECK(OwnerMayWrite("TUMBLA.HSC"));
                  }));
@@ -316,7 +316,7 @@ TEST_P(IniFault, SoundsStillToggleForTheRunningGame) {
     }
     // A removal plays or not by the setting, and nothing else changes.
     steps.push_back([] {
-        SetBoard(BOARD);
+        SetBoard(kBoard);
         pt::ClickClient(mainWindow, CentreX(0), CentreY(2));
     });
     steps.push_back([] {
@@ -354,7 +354,7 @@ TEST(FaultDeathTest, WithoutAnAudioDeviceTheGamePlaysSilently) {
         [] { E2E_CHECK(pt::ChooseMenuItem(mainWindow, IDM_SOUNDS)); },
         [] {
             E2E_CHECK_EQ(std::string(soundsValue), std::string("TRUE"));
-            SetBoard(BOARD);
+            SetBoard(kBoard);
             pt::ClickClient(mainWindow, CentreX(1), CentreY(0));
         },
         [] {
@@ -415,7 +415,7 @@ TEST(FaultDeathTest, WithoutAnyFontMenusAndDialogsWorkWithoutText) {
     };
     steps = Then(steps, EndAGameAs("Bob", [](HWND table) {
                      std::string expected = Entry("Bob", 10);
-                     for (int i = 1; i < 10; i++) expected += BLANK_ROW;
+                     for (int i = 1; i < 10; i++) expected += kBlankRow;
                      E2E_CHECK(test_files::ReadBytes("TUMBLA.HSC") == expected);
                      E2E_CHECK_EQ(ListText(GetDlgItem(table, IDC_NAMES_LIST), 0),
                                   std::string("Bob       "));

@@ -96,7 +96,7 @@ LRESULT WINAPI SendMessageA(HWND control, UINT message, WPARAM index, LPARAM tex
 namespace {
 
 const char* const NAME = "TUMBLA.HSC";
-const std::string BLANK = std::string(20, ' ') + '\0';
+const std::string kBlank = std::string(20, ' ') + '\0';
 
 std::string Row(const std::string& name10, long points) {
     char score[16];
@@ -164,7 +164,7 @@ TEST_F(HighScores, WorkedExampleFromAFreshFile) {
                                            0x20, 0x31, 0x32, 0x33, 0x34, 0x00, 0x00};
     ASSERT_EQ(champion, std::string(reinterpret_cast<const char*>(expectedRow), 21));
     std::string expected = champion;
-    for (int i = 0; i < 9; i++) expected += BLANK;
+    for (int i = 0; i < 9; i++) expected += kBlank;
     EXPECT_EQ(test_files::ReadBytes(NAME), expected);
     ASSERT_EQ(test_files::ReadBytes(NAME).size(), 210u);
     EXPECT_EQ(script.names[0], "Champio   ");
@@ -191,7 +191,7 @@ TEST_F(HighScores, WorkedExampleFromAFreshFile) {
     EXPECT_EQ(file.substr(0, 21), champion);
     EXPECT_EQ(file.substr(21, 21), Row("Bo        ", 1234));
     EXPECT_EQ(file.substr(42, 21), Row("Ace       ", 1230));
-    EXPECT_EQ(file.substr(63, 21), BLANK);
+    EXPECT_EQ(file.substr(63, 21), kBlank);
     EXPECT_EQ(file.size(), 210u);
 }
 

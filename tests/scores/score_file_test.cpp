@@ -26,7 +26,7 @@ using namespace std::string_literals;
 const char* const NAME = "TUMBLA.HSC";
 const char* const LOCK = "TUMBLA.HSC.lck";
 // The rewrite tries this many names of its own for the temporary file.
-const int TEMP_TRIES = 10;
+const int kTempTries = 10;
 
 // The temporary file's name on a try of this process's rewrite.
 std::string TempName(int attempt) {
@@ -45,7 +45,7 @@ std::vector<std::string> Leftovers() {
     return names;
 }
 
-const std::string BLANK_ROW = std::string(20, ' ') + '\0';
+const std::string kBlankRow = std::string(20, ' ') + '\0';
 
 // Each test starts in an empty folder of its own with the score file closed
 // and nothing hooked into the rewrite.
@@ -165,10 +165,10 @@ TEST_F(ScoreFile, AFileThatCannotBeCreatedReadsBlankAndSavesNothing) {
 
     const std::string table = OpenAndReadTable();
     EXPECT_EQ(scoreFile, -1);
-    EXPECT_EQ(table, Repeat(BLANK_ROW, 10));
+    EXPECT_EQ(table, Repeat(kBlankRow, 10));
 
     HighScoreRecord rows[HIGH_SCORE_ROWS];
-    FillTable(rows, Entry("Champio", "1234") + Repeat(BLANK_ROW, 9));
+    FillTable(rows, Entry("Champio", "1234") + Repeat(kBlankRow, 9));
     WriteScoreTable(rows);
     EXPECT_EQ(scoreFile, -1);
     EXPECT_EQ(_access(NAME, 0), -1);
@@ -200,11 +200,11 @@ std::string HundredBytes() {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadTable,
     ::testing::Values(
-        ReadCase{"the start-up file", std::string(399, ' '), Repeat(BLANK_ROW, 10)},
-        ReadCase{"an empty file", "", Repeat(BLANK_ROW, 10)},
+        ReadCase{"the start-up file", std::string(399, ' '), Repeat(kBlankRow, 10)},
+        ReadCase{"an empty file", "", Repeat(kBlankRow, 10)},
         ReadCase{"a table as the game writes it",
-                 Entry("Champio", "1234") + Entry("Ace", "1230") + Repeat(BLANK_ROW, 8),
-                 Entry("Champio", "1234") + Entry("Ace", "1230") + Repeat(BLANK_ROW, 8)},
+                 Entry("Champio", "1234") + Entry("Ace", "1230") + Repeat(kBlankRow, 8),
+                 Entry("Champio", "1234") + Entry("Ace", "1230") + Repeat(kBlankRow, 8)},
         ReadCase{"rows ending in a space instead of a zero",
                  Repeat(Entry("Ace", "77").substr(0, 20) + " ", 10),
                  Repeat(Entry("Ace", "77").substr(0, 20) + '\0', 10)},
@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Rows({HundredBytes().substr(0, 20) + '\0', HundredBytes().substr(21, 20) + '\0',
                        HundredBytes().substr(42, 20) + '\0', HundredBytes().substr(63, 20) + '\0',
                        HundredBytes().substr(84, 16) + "    " + '\0'}) +
-                     Repeat(BLANK_ROW, 5)},
+                     Repeat(kBlankRow, 5)},
         ReadCase{"a file cut after a digit", Entry("Champio", "1234") + "Ace        1",
                  Entry("Champio", "1234").substr(0, 20) + '\0' + "Ace        1" +
                      std::string(8, '1') + '\0' + Repeat(std::string(20, '1') + '\0', 8)},
@@ -231,17 +231,17 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"CR LF inside a row, a lone CR kept",
                  "Bo\r\nb\r     "
                  "     1234\0\0"s +
-                     Repeat(BLANK_ROW, 9),
+                     Repeat(kBlankRow, 9),
                  "Bo\nb\r     "
                  "     1234\0\0"s +
-                     Repeat(BLANK_ROW, 9)},
+                     Repeat(kBlankRow, 9)},
         ReadCase{"zero bytes kept where they are",
                  "A\0c       "
                  "    \0  12\0\0"s +
-                     Repeat(BLANK_ROW, 9),
+                     Repeat(kBlankRow, 9),
                  "A\0c       "
                  "    \0  12\0\0"s +
-                     Repeat(BLANK_ROW, 9)},
+                     Repeat(kBlankRow, 9)},
         ReadCase{"only the first 210 bytes of a longer file",
                  Repeat(Entry("Bob", "9"), 10) + Entry("Extra", "99999"),
                  Repeat(Entry("Bob", "9"), 10)}),
@@ -262,7 +262,7 @@ TEST_F(ScoreFile, TheStartUpFileScoresZeroInEveryRow) {
 }
 
 TEST_F(ScoreFile, ATrailingCtrlZIsGoneAfterTheOpen) {
-    test_files::WriteBytes(NAME, Repeat(BLANK_ROW, 10) + "\x1A");
+    test_files::WriteBytes(NAME, Repeat(kBlankRow, 10) + "\x1A");
     OpenAndReadTable();
     EXPECT_EQ(test_files::ReadBytes(NAME).size(), 210u);
 }
@@ -275,7 +275,7 @@ TEST_F(ScoreFile, ReadingWithoutAnOpenFileGivesBlankRows) {
     HighScoreRecord table[HIGH_SCORE_ROWS];
     std::memset(table, '?', sizeof table);
     ReadScoreTable(table);
-    EXPECT_EQ(TableBytes(table), Repeat(BLANK_ROW, 10));
+    EXPECT_EQ(TableBytes(table), Repeat(kBlankRow, 10));
 }
 
 TEST_F(ScoreFile, MakeWritableClearsTheReadOnlyAttributeAndCreatesNothing) {
@@ -310,7 +310,7 @@ TEST_F(ScoreFile, TheFirstEntryRewritesTheFileAs210Bytes) {
         "\x43\x68\x61\x6D\x70\x69\x6F\x20\x20\x20\x20\x20\x20\x20\x20\x31\x32"
         "\x33\x34\x00\x00"s;
     // The 399 bytes of the start-up file are gone too.
-    EXPECT_EQ(test_files::ReadBytes(NAME), row0 + Repeat(BLANK_ROW, 9));
+    EXPECT_EQ(test_files::ReadBytes(NAME), row0 + Repeat(kBlankRow, 9));
     EXPECT_EQ(Leftovers(), std::vector<std::string>());
     EXPECT_TRUE(OwnerMayWrite(NAME));
 
@@ -319,16 +319,16 @@ TEST_F(ScoreFile, TheFirstEntryRewritesTheFileAs210Bytes) {
     ASSERT_EQ(_lseek(scoreFile, 0, SEEK_SET), 0);
     HighScoreRecord again[HIGH_SCORE_ROWS];
     ReadScoreTable(again);
-    EXPECT_EQ(TableBytes(again), row0 + Repeat(BLANK_ROW, 9));
+    EXPECT_EQ(TableBytes(again), row0 + Repeat(kBlankRow, 9));
 }
 
 TEST_F(ScoreFile, RewritingAReadOnlyFileLeavesItWritable) {
-    test_files::WriteBytes(NAME, Repeat(BLANK_ROW, 10));
+    test_files::WriteBytes(NAME, Repeat(kBlankRow, 10));
     HighScoreRecord table[HIGH_SCORE_ROWS];
-    FillTable(table, Entry("Ace", "5") + Repeat(BLANK_ROW, 9));
+    FillTable(table, Entry("Ace", "5") + Repeat(kBlankRow, 9));
     ASSERT_EQ(chmod(NAME, 0444), 0);
     WriteScoreTable(table);
-    EXPECT_EQ(test_files::ReadBytes(NAME), Entry("Ace", "5") + Repeat(BLANK_ROW, 9));
+    EXPECT_EQ(test_files::ReadBytes(NAME), Entry("Ace", "5") + Repeat(kBlankRow, 9));
     EXPECT_TRUE(OwnerMayWrite(NAME));
 }
 
@@ -375,7 +375,7 @@ TEST_F(Rewrite, AFailedRenameFallsBackToWritingInPlace) {
 }
 
 TEST_F(Rewrite, NoNameForATempFileFallsBackToWritingInPlace) {
-    for (int attempt = 0; attempt < TEMP_TRIES; ++attempt) {
+    for (int attempt = 0; attempt < kTempTries; ++attempt) {
         std::filesystem::create_directory(TempName(attempt));
     }
     WriteScoreTable(table);
@@ -412,8 +412,8 @@ TEST_F(Rewrite, LinksPlantedAtTheTempNamesLeaveTheirTargetsUntouched) {
         const char* what;
         int planted;  // links at the first this many names
         bool dangling;
-    } cases[] = {{"every name, to files", TEMP_TRIES, false},
-                 {"every name, to nowhere", TEMP_TRIES, true},
+    } cases[] = {{"every name, to files", kTempTries, false},
+                 {"every name, to nowhere", kTempTries, true},
                  {"the first three names", 3, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -452,7 +452,7 @@ TEST_F(ScoreFile, TwoProcessesRewritingAtOnceLeaveOneWholeTable) {
     const std::string tables[2] = {Entry("One", "111") + Repeat(Entry("Old", "10"), 9),
                                    Entry("Two", "222") + Repeat(Entry("Old", "10"), 9)};
     test_files::WriteBytes(NAME, start);
-    const int ROUNDS = 500;
+    const int kRounds = 500;
     pid_t children[2];
     for (int which = 0; which < 2; ++which) {
         children[which] = fork();
@@ -460,7 +460,7 @@ TEST_F(ScoreFile, TwoProcessesRewritingAtOnceLeaveOneWholeTable) {
         if (children[which] == 0) {
             HighScoreRecord own[HIGH_SCORE_ROWS];
             std::memcpy(&own[0][0], tables[which].data(), tables[which].size());
-            for (int round = 0; round < ROUNDS; ++round) {
+            for (int round = 0; round < kRounds; ++round) {
                 OpenScoreFile();
                 WriteScoreTable(own);
                 _close(scoreFile);
@@ -505,8 +505,8 @@ TEST_F(ScoreFile, AProcessKilledAtAnyMomentOfARewriteLeavesOneWholeTable) {
 
     std::mt19937 rng(7);
     int killedEarly = 0;
-    const int ROUNDS = 200;
-    for (int round = 0; round < ROUNDS; ++round) {
+    const int kRounds = 200;
+    for (int round = 0; round < kRounds; ++round) {
         const pid_t child = fork();
         ASSERT_NE(child, -1);
         if (child == 0) {
@@ -528,7 +528,7 @@ TEST_F(ScoreFile, AProcessKilledAtAnyMomentOfARewriteLeavesOneWholeTable) {
         if (Leftovers().size() > static_cast<size_t>(killedEarly)) killedEarly++;
     }
     // The run above should have met a kill with the temporary file still there.
-    std::printf("kills that left the temporary file: %d of %d\n", killedEarly, ROUNDS);
+    std::printf("kills that left the temporary file: %d of %d\n", killedEarly, kRounds);
 
     // Each killed process left at most its one temporary file, and none
     // of them troubles this one's rewrite.
@@ -561,7 +561,7 @@ TEST_F(ScoreFile, DisplayTextsLeaveOutZeroBytes) {
     test_files::WriteBytes(NAME, Entry("Champio", "1234") +
                                      "A\0c       "
                                      "    \0  12\0\0"s +
-                                     Repeat(BLANK_ROW, 8));
+                                     Repeat(kBlankRow, 8));
     OpenScoreFile();
     std::vector<int> fromFile;
     const std::vector<std::string> texts = DisplayPass(&fromFile);

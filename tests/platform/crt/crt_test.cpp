@@ -326,9 +326,9 @@ TEST_F(Crt, ShareModesAreAcceptedAndOthersRefused) {
 }
 
 // Far beyond the data, where a lock keeps out other lockers and nothing else.
-const long LOCK_AT = 1L << 20;
+const long kLockAt = 1L << 20;
 
-int Lock(int fd, int mode, long at = LOCK_AT, long count = 1) {
+int Lock(int fd, int mode, long at = kLockAt, long count = 1) {
     if (_lseek(fd, at, SEEK_SET) != at) return -2;
     return _locking(fd, mode, count);
 }
@@ -347,8 +347,8 @@ TEST_F(Crt, LockingKeepsOtherHandlesOutUntilUnlockedOrClosed) {
         EXPECT_EQ(errno, EACCES);
     }
     // Only the bytes asked for: the next one is free, a range over both is not.
-    EXPECT_EQ(Lock(second, _LK_NBLCK, LOCK_AT + 1), 0);
-    EXPECT_EQ(Lock(second, _LK_NBLCK, LOCK_AT - 4, 8), -1);
+    EXPECT_EQ(Lock(second, _LK_NBLCK, kLockAt + 1), 0);
+    EXPECT_EQ(Lock(second, _LK_NBLCK, kLockAt - 4, 8), -1);
     // The file's data is not locked: the other handle writes and reads it.
     EXPECT_EQ(_lseek(second, 0, SEEK_SET), 0);
     EXPECT_EQ(_write(second, "data", 4), 4);
