@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/help/win_help.h"
+#include "platform/help/help_paths.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "platform/help/help_instance.h"
-#include "platform/help/win_help.h"
+#include "platform/help/help_paths.h"
 #include "platform/host/text.h"
 #include "platform/testing.h"
 #include "platform/user/draw.h"

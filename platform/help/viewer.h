@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/help/help_file.h"
-#include "platform/help/win_help.h"
+#include "platform/help/help_paths.h"
 #include "platform/help/viewer_layout.h"
 #include "platform/host/host.h"
 

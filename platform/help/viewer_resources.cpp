@@ -1,4 +1,4 @@
-// The viewer program carries no resources of its own, but the layer it links
+// An empty resource table for the viewer's tests: the layer they link
 // looks resources up in a table every program defines.
 #include "platform/kernel/resources.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/help/testing.h"
-#include "platform/help/win_help.h"
+#include "platform/help/help_paths.h"
 #include "platform/winuser.h"
 #include "tests/platform/help/ppm.h"
 #include "tests/support/processes.h"
