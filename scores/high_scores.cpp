@@ -57,9 +57,10 @@ int QualifyingRow(HighScoreRecord table[HIGH_SCORE_ROWS], long points) {
 }
 
 // The end-of-game sequence's way to the table: the file made writable,
-// opened and read. On purpose: writable, open, writable again; on Windows
-// the first call clears a read-only attribute so the open for writing works,
-// and both builds make the same calls.
+// opened and read.
+// On purpose: writable, open, writable again. On Windows the first call
+// clears a read-only attribute so the open for writing works, and both
+// builds make the same calls.
 void OpenAndReadScoreTable(HighScoreRecord table[HIGH_SCORE_ROWS]) {
     MakeScoreFileWritable();
     OpenScoreFile();
