@@ -92,7 +92,10 @@ void CutTrailingCtrlZ(int fd, const char* fileName, int access) {
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
         unsigned char last = 0;
         if (::pread(readable, &last, 1, info.st_size - 1) == 1 && last == CTRL_Z) {
-            (void)::ftruncate(fd, info.st_size - 1);
+            if (::ftruncate(fd, info.st_size - 1) != 0) {
+                // A handle that may not shorten the file leaves the 0x1A in
+                // place; text-mode reads still stop at it.
+            }
         }
     }
     if (readable != fd) {
