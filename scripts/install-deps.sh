@@ -20,7 +20,7 @@ if [ "${1:-}" != play ]; then
     x11-utils x11-xserver-utils wmctrl
     clang libclang-rt-14-dev
     # Building the Debian package and checking it (tests/package/check.sh).
-    debhelper lintian desktop-file-utils appstream man-db
+    build-essential debhelper lintian desktop-file-utils appstream man-db
   )
   # The 32-bit Windows build and the tools that drive it under Wine.
   windows_packages=(
