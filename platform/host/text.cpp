@@ -1,7 +1,5 @@
 #include "platform/host/text.h"
 
-#include <dlfcn.h>
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -10,6 +8,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "platform/host/fontconfig_files.h"
 
 namespace host {
 namespace {
@@ -36,60 +36,6 @@ FT_Library library = nullptr;
 FT_Face font = nullptr;
 FontMetrics metrics{};
 Glyph glyphs[256];
-
-// fontconfig is only asked when DejaVu Sans is not where distributions put
-// it, so it is loaded then rather than with the program: linked in, it and
-// its XML parser cost every start about 1 ms and 200 KB of memory.
-struct Fontconfig {
-    decltype(&FcNameParse) nameParse;
-    decltype(&FcPatternAddInteger) patternAddInteger;
-    decltype(&FcConfigSubstitute) configSubstitute;
-    decltype(&FcDefaultSubstitute) defaultSubstitute;
-    decltype(&FcFontMatch) fontMatch;
-    decltype(&FcPatternGetString) patternGetString;
-    decltype(&FcPatternDestroy) patternDestroy;
-    decltype(&FcFini) fini;
-};
-
-template <typename Function>
-bool Resolve(void* library, const char* name, Function* function) {
-    *function = reinterpret_cast<Function>(dlsym(library, name));
-    return *function != nullptr;
-}
-
-// Never unloaded: what it leaves behind must still be attributable to it.
-bool LoadFontconfig(Fontconfig* fc) {
-    void* library = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
-    return library && Resolve(library, "FcNameParse", &fc->nameParse) &&
-           Resolve(library, "FcPatternAddInteger", &fc->patternAddInteger) &&
-           Resolve(library, "FcConfigSubstitute", &fc->configSubstitute) &&
-           Resolve(library, "FcDefaultSubstitute", &fc->defaultSubstitute) &&
-           Resolve(library, "FcFontMatch", &fc->fontMatch) &&
-           Resolve(library, "FcPatternGetString", &fc->patternGetString) &&
-           Resolve(library, "FcPatternDestroy", &fc->patternDestroy) &&
-           Resolve(library, "FcFini", &fc->fini);
-}
-
-std::string FindFontFile(const Fontconfig& fc, const char* family) {
-    std::string path;
-    FcPattern* pattern = fc.nameParse(reinterpret_cast<const FcChar8*>(family));
-    if (!pattern) return path;
-    fc.patternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
-    fc.patternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-    fc.configSubstitute(nullptr, pattern, FcMatchPattern);
-    fc.defaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = fc.fontMatch(nullptr, pattern, &result);
-    if (match) {
-        FcChar8* file = nullptr;
-        if (fc.patternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
-            path = reinterpret_cast<const char*>(file);
-        }
-        fc.patternDestroy(match);
-    }
-    fc.patternDestroy(pattern);
-    return path;
-}
 
 // The dialog templates are laid out for "MS Sans Serif" at 8 points: its
 // widths decide where their texts break. Wine's metric-compatible
@@ -145,18 +91,10 @@ FT_Face OpenFirstOf(const char* const* files, size_t count) {
 }
 
 FT_Face OpenThroughFontconfig() {
-    Fontconfig fc{};
-    if (!LoadFontconfig(&fc)) return nullptr;
-    FT_Face opened = nullptr;
-    for (const char* family : {"DejaVu Sans", "sans-serif"}) {
-        std::string file = FindFontFile(fc, family);
-        if (file.empty()) continue;
-        opened = OpenFace(file.c_str());
-        if (opened) break;
+    for (const std::string& file : FontconfigFiles({"DejaVu Sans", "sans-serif"})) {
+        if (FT_Face opened = OpenFace(file.c_str())) return opened;
     }
-    // Nothing else asks fontconfig anything: let its caches go.
-    fc.fini();
-    return opened;
+    return nullptr;
 }
 
 const Glyph& GlyphFor(unsigned char c);

@@ -1,0 +1,279 @@
+// The page side of the web host, loaded before the program (emcc --pre-js).
+// It owns the canvas, queues the page's input for the program to take, shows
+// help panels, and keeps the program's home folder (score and settings
+// files) in the browser's IndexedDB, written back after every change.
+//
+// The page provides <canvas id="screen"> and <div id="panels">.
+
+Module.tumblaPage = (function () {
+  'use strict';
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d', { alpha: false });
+  const panels = document.getElementById('panels');
+  const home = '/home/web_user';
+
+  // Input, in the order the program takes it: see PageInputKind.
+  const Kind = { PointerDown: 1, PointerUp: 2, PointerMove: 3, Wheel: 4, KeyDown: 5, KeyUp: 6,
+                 Text: 7, ScaleChanged: 8 };
+  const queue = [];
+  let wake = null;
+
+  function push(item) {
+    // Moves between two other inputs only matter as the last one.
+    const last = queue[queue.length - 1];
+    if (item.kind === Kind.PointerMove && last && last.kind === Kind.PointerMove) {
+      queue[queue.length - 1] = item;
+    } else {
+      queue.push(item);
+    }
+    if (wake) {
+      const resolve = wake;
+      wake = null;
+      resolve();
+    }
+  }
+
+  function modifiers(e) {
+    return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0);
+  }
+
+  // A point of the page in the canvas's own pixels.
+  function canvasPoint(e) {
+    const r = canvas.getBoundingClientRect();
+    return {
+      x: Math.floor((e.clientX - r.left) * canvas.width / r.width),
+      y: Math.floor((e.clientY - r.top) * canvas.height / r.height),
+    };
+  }
+
+  function pointerButton(e) {
+    return e.button === 0 ? 1 : e.button === 2 ? 3 : 0;
+  }
+
+  canvas.addEventListener('pointerdown', (e) => {
+    const button = pointerButton(e);
+    if (!button) return;
+    canvas.setPointerCapture(e.pointerId);
+    canvas.focus({ preventScroll: true });
+    push(Object.assign({ kind: Kind.PointerDown, button, modifiers: modifiers(e) }, canvasPoint(e)));
+    e.preventDefault();
+  });
+  canvas.addEventListener('pointerup', (e) => {
+    const button = pointerButton(e);
+    if (!button) return;
+    push(Object.assign({ kind: Kind.PointerUp, button, modifiers: modifiers(e) }, canvasPoint(e)));
+    e.preventDefault();
+  });
+  canvas.addEventListener('pointermove', (e) => {
+    push(Object.assign({ kind: Kind.PointerMove }, canvasPoint(e)));
+  });
+  canvas.addEventListener('wheel', (e) => {
+    if (e.deltaY === 0) return;
+    push(Object.assign({ kind: Kind.Wheel, wheel: e.deltaY < 0 ? 1 : -1 }, canvasPoint(e)));
+    e.preventDefault();
+  }, { passive: false });
+  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+
+  // Virtual-key codes by the key's place on the keyboard.
+  const namedKeys = {
+    Backspace: 0x08, Tab: 0x09, Enter: 0x0D, NumpadEnter: 0x0D, ShiftLeft: 0x10,
+    ShiftRight: 0x10, ControlLeft: 0x11, ControlRight: 0x11, AltLeft: 0x12, AltRight: 0x12,
+    Pause: 0x13, CapsLock: 0x14, Escape: 0x1B, Space: 0x20, PageUp: 0x21, PageDown: 0x22,
+    End: 0x23, Home: 0x24, ArrowLeft: 0x25, ArrowUp: 0x26, ArrowRight: 0x27, ArrowDown: 0x28,
+    Insert: 0x2D, Delete: 0x2E, NumpadMultiply: 0x6A, NumpadAdd: 0x6B, NumpadSubtract: 0x6D,
+    NumpadDecimal: 0x6E, NumpadDivide: 0x6F, Semicolon: 0xBA, Equal: 0xBB, Comma: 0xBC,
+    Minus: 0xBD, Period: 0xBE, Slash: 0xBF, Backquote: 0xC0, BracketLeft: 0xDB,
+    Backslash: 0xDC, BracketRight: 0xDD, Quote: 0xDE,
+  };
+  // Left to the browser: reload, full screen and its tools.
+  const browserKeys = new Set(['F5', 'F11', 'F12']);
+
+  function virtualKey(e) {
+    const code = e.code || '';
+    let m = /^Key([A-Z])$/.exec(code);
+    if (m) return m[1].charCodeAt(0);
+    m = /^Digit([0-9])$/.exec(code);
+    if (m) return m[1].charCodeAt(0);
+    m = /^Numpad([0-9])$/.exec(code);
+    if (m) return 0x60 + Number(m[1]);
+    m = /^F([0-9]+)$/.exec(code);
+    if (m && Number(m[1]) <= 12 && !browserKeys.has(code)) return 0x6F + Number(m[1]);
+    if (namedKeys[code]) return namedKeys[code];
+    // Keyboards that report no place: by the character.
+    if (e.key && e.key.length === 1) {
+      const c = e.key.toUpperCase().charCodeAt(0);
+      if ((c >= 0x41 && c <= 0x5A) || (c >= 0x30 && c <= 0x39)) return c;
+    }
+    return 0;
+  }
+
+  // Keys belong to the game unless they are typed into the page itself.
+  function forTheGame(e) {
+    return !(e.target && e.target.closest && e.target.closest('.help-panel, input, textarea'));
+  }
+
+  document.addEventListener('keydown', (e) => {
+    if (!forTheGame(e)) return;
+    const key = virtualKey(e);
+    if (!key) return;
+    push({ kind: Kind.KeyDown, key, modifiers: modifiers(e), repeat: e.repeat });
+    // What typing the key gives, in the game's Latin-1.
+    if (e.key && e.key.length === 1 && !e.ctrlKey && !e.altKey && e.key.charCodeAt(0) <= 0xFF) {
+      push({ kind: Kind.Text, text: e.key });
+    }
+    e.preventDefault();
+  });
+  document.addEventListener('keyup', (e) => {
+    if (!forTheGame(e)) return;
+    const key = virtualKey(e);
+    if (!key) return;
+    push({ kind: Kind.KeyUp, key, modifiers: modifiers(e) });
+    e.preventDefault();
+  });
+
+  // The scale follows the device pixel ratio (browser zoom, another screen).
+  function watchScale() {
+    const query = matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    query.addEventListener('change', () => {
+      push({ kind: Kind.ScaleChanged });
+      watchScale();
+    }, { once: true });
+  }
+  watchScale();
+
+  // The home folder in IndexedDB: read in before the program starts, and
+  // written back whenever a file there is closed after writing or renamed.
+  let syncing = null;
+  let again = false;
+  function writeBack() {
+    if (syncing) {
+      again = true;
+      return syncing;
+    }
+    syncing = new Promise((resolve) => {
+      FS.syncfs(false, (error) => {
+        if (error) console.warn('Tumbla: could not store the files', error);
+        resolve();
+      });
+    }).then(() => {
+      syncing = null;
+      if (again) {
+        again = false;
+        return writeBack();
+      }
+    });
+    return syncing;
+  }
+  function inHome(path) {
+    return typeof path === 'string' && path.startsWith(home + '/');
+  }
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(() => {
+    FS.mkdirTree(home);
+    FS.mount(IDBFS, {}, home);
+    FS.chdir(home);
+    addRunDependency('tumbla-home');
+    FS.syncfs(true, (error) => {
+      if (error) console.warn('Tumbla: could not read the stored files', error);
+      removeRunDependency('tumbla-home');
+    });
+    const close = FS.close;
+    FS.close = function (stream) {
+      const result = close.apply(this, arguments);
+      if (inHome(stream.path) && (stream.flags & 3) !== 0) writeBack();
+      return result;
+    };
+    const rename = FS.rename;
+    FS.rename = function (from, to) {
+      const result = rename.apply(this, arguments);
+      if (inHome(FS.lookupPath(to).path)) writeBack();
+      return result;
+    };
+  });
+
+  const helpPanels = new Map();
+
+  function showHelp(key, html) {
+    let panel = helpPanels.get(key);
+    if (!panel) {
+      panel = document.createElement('aside');
+      panel.className = 'help-panel';
+      panel.tabIndex = -1;
+      panel.setAttribute('aria-label', 'Help');
+      const bar = document.createElement('div');
+      bar.className = 'help-bar';
+      const title = document.createElement('span');
+      title.textContent = 'Help';
+      const close = document.createElement('button');
+      close.type = 'button';
+      close.className = 'help-close';
+      close.textContent = 'Close';
+      close.addEventListener('click', () => {
+        panel.hidden = true;
+        canvas.focus({ preventScroll: true });
+      });
+      bar.append(title, close);
+      const body = document.createElement('div');
+      body.className = 'help-body';
+      body.innerHTML = html;
+      // Links lead to topics inside this panel, not to the page's address.
+      body.addEventListener('click', (e) => {
+        const link = e.target.closest('a[href^="#"]');
+        if (!link) return;
+        e.preventDefault();
+        const topic = body.querySelector('[id="' + link.getAttribute('href').slice(1) + '"]');
+        if (topic) body.scrollTop = topic.offsetTop - body.offsetTop;
+      });
+      panel.append(bar, body);
+      panels.append(panel);
+      helpPanels.set(key, panel);
+    }
+    panel.hidden = false;
+    panel.querySelector('.help-body').scrollTop = 0;
+    panel.focus({ preventScroll: true });
+  }
+
+  return {
+    sizeCanvas(width, height) {
+      canvas.width = width;
+      canvas.height = height;
+      const ratio = window.devicePixelRatio || 1;
+      canvas.style.width = width / ratio + 'px';
+      canvas.style.height = height / ratio + 'px';
+      document.body.classList.add('running');
+    },
+    putPixels(pixels, width, height, x, y, w, h) {
+      const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
+      context.putImageData(new ImageData(bytes, width, height), 0, 0, x, y, w, h);
+    },
+    takeInput(fields, text, textSize) {
+      const item = queue.shift();
+      if (!item) return 0;
+      const at = fields >> 2;
+      HEAP32[at] = item.x || 0;
+      HEAP32[at + 1] = item.y || 0;
+      HEAP32[at + 2] = item.button || 0;
+      HEAP32[at + 3] = item.key || 0;
+      HEAP32[at + 4] = item.modifiers || 0;
+      HEAP32[at + 5] = item.repeat ? 1 : 0;
+      HEAP32[at + 6] = item.wheel || 0;
+      const typed = item.text || '';
+      let n = 0;
+      for (; n < typed.length && n + 1 < textSize; ++n) HEAPU8[text + n] = typed.charCodeAt(n);
+      HEAPU8[text + n] = 0;
+      return item.kind;
+    },
+    inputQueued() {
+      if (queue.length) return Promise.resolve();
+      return new Promise((resolve) => { wake = resolve; });
+    },
+    showHelp,
+    programEnded() {
+      document.body.classList.add('ended');
+    },
+    // For tests: resolves once every change is in IndexedDB.
+    stored() {
+      return syncing || Promise.resolve();
+    },
+  };
+})();

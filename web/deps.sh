@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Builds the two libraries the browser build links, SDL2 (sound) and FreeType
+# (text), from Debian's own source packages with emscripten, into
+#   <build folder>/deps/prefix/{include,lib}
+# once: a finished prefix is reused. apt fetches the sources through a
+# deb-src entry of our own kept in the build folder, so the machine's apt
+# configuration is neither needed nor touched.
+#   web/deps.sh BUILD_FOLDER
+set -euo pipefail
+
+build=$(realpath -m "${1:?usage: web/deps.sh BUILD_FOLDER}")
+deps=$build/deps
+prefix=$deps/prefix
+stamp=$prefix/.complete
+[ -f "$stamp" ] && exit 0
+
+mkdir -p "$deps/apt/lists/partial" "$deps/apt/cache/archives/partial" "$deps/src"
+echo "deb-src http://deb.debian.org/debian bookworm main" > "$deps/apt/sources.list"
+apt_options=(
+  -o "Dir::Etc::SourceList=$deps/apt/sources.list"
+  -o Dir::Etc::SourceParts=/dev/null
+  -o "Dir::State::Lists=$deps/apt/lists"
+  -o "Dir::Cache=$deps/apt/cache"
+  -o Debug::NoLocking=1
+  -o APT::Sandbox::User="$(id -un)"
+)
+apt-get "${apt_options[@]}" update -qq
+(cd "$deps/src" && rm -rf ./*/ && apt-get "${apt_options[@]}" source -qq libsdl2 freetype)
+
+sdl_source=$(echo "$deps"/src/libsdl2-*/)
+freetype_source=$(echo "$deps"/src/freetype-*/)
+jobs=$(nproc)
+
+# Sound and the timer only: the page draws and reads input itself.
+emcmake cmake -S "$sdl_source" -B "$deps/sdl2-build" -G Ninja \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+  -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON \
+  -DSDL_VIDEO=OFF -DSDL_RENDER=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF \
+  -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_HIDAPI=OFF -DSDL_THREADS=OFF \
+  -DSDL_LOCALE=OFF -DSDL_MISC=OFF >/dev/null
+cmake --build "$deps/sdl2-build" -j "$jobs"
+cmake --install "$deps/sdl2-build" >/dev/null
+
+# Only the font formats the layer opens: no compression, PNG or shaping.
+emcmake cmake -S "$freetype_source" -B "$deps/freetype-build" -G Ninja \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+  -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+  -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON >/dev/null
+cmake --build "$deps/freetype-build" -j "$jobs"
+cmake --install "$deps/freetype-build" >/dev/null
+
+touch "$stamp"
