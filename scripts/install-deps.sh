@@ -2,18 +2,35 @@
 # Installs the Debian 12 packages Tumbla needs, asking apt only for what is
 # missing (through sudo when not run as root).
 #   install-deps.sh play   what building and playing the game needs
+#   install-deps.sh web    what building and serving the web page needs
 #   install-deps.sh        everything the tests need as well
-# The Windows cross build and its smoke test under Wine come last and are not
-# required: where the i386 packages cannot be had, that test skips itself.
+# The Windows cross build and its smoke test under Wine, and the browser for
+# the web page's test, come last and are not required: where they cannot be
+# had, their tests skip themselves.
 set -euo pipefail
 
-packages=(
-  cmake ninja-build g++ pkg-config
-  libsdl2-dev libfreetype-dev libfontconfig-dev fonts-wine fonts-dejavu-core
-  libgtest-dev libgmock-dev
+# The web page: emscripten, the Debian sources of SDL2 and FreeType it
+# builds (apt-get source unpacks with dpkg-source), the font subsetter, and
+# python3 to serve the page.
+web_packages=(
+  cmake ninja-build emscripten dpkg-dev python3 python3-fonttools fonts-wine
 )
+if [ "${1:-}" = web ]; then
+  packages=("${web_packages[@]}")
+else
+  packages=(
+    cmake ninja-build g++ pkg-config
+    libsdl2-dev libfreetype-dev libfontconfig-dev fonts-wine fonts-dejavu-core
+    libgtest-dev libgmock-dev
+  )
+fi
 windows_packages=()
-if [ "${1:-}" != play ]; then
+browser_packages=()
+if [ "${1:-}" != play ] && [ "${1:-}" != web ]; then
+  packages+=("${web_packages[@]}")
+  # The web page's test drives Debian's chromium with puppeteer-core from npm.
+  browser_packages=(chromium)
+  command -v npm >/dev/null || packages+=(npm)
   packages+=(
     libbenchmark-dev
     xvfb xdotool openbox
@@ -45,7 +62,9 @@ missing_of() {
 
 mapfile -t missing < <(missing_of "${packages[@]}")
 mapfile -t missing_windows < <(missing_of ${windows_packages[@]+"${windows_packages[@]}"})
-[ ${#missing[@]} -eq 0 ] && [ ${#missing_windows[@]} -eq 0 ] && exit 0
+mapfile -t missing_browser < <(missing_of ${browser_packages[@]+"${browser_packages[@]}"})
+[ ${#missing[@]} -eq 0 ] && [ ${#missing_windows[@]} -eq 0 ] && [ ${#missing_browser[@]} -eq 0 ] &&
+  exit 0
 
 # wine32 is an i386 package.
 if [ ${#missing_windows[@]} -ne 0 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
@@ -61,5 +80,11 @@ if [ ${#missing_windows[@]} -ne 0 ]; then
   echo "Installing for the Windows build: ${missing_windows[*]}"
   if ! "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing_windows[@]}"; then
     echo "warning: the Windows build tools could not be installed; its smoke test will be skipped" >&2
+  fi
+fi
+if [ ${#missing_browser[@]} -ne 0 ]; then
+  echo "Installing for the web page's test: ${missing_browser[*]}"
+  if ! "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing_browser[@]}"; then
+    echo "warning: chromium could not be installed; the web page's test will be skipped" >&2
   fi
 fi

@@ -3,8 +3,9 @@
 # warnings-as-errors build, then the same tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, a short run of every fuzz target (about a minute
 # in all; scripts/fuzz.sh 600 for a long one), the Windows build played
-# under Wine, and the Debian package built from a clean copy of the tree and
-# checked (lintian, its files, the desktop entry and AppStream metadata).
+# under Wine, the Debian package built from a clean copy of the tree and
+# checked (lintian, its files, the desktop entry and AppStream metadata), and
+# the web page built and played in chromium.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -27,3 +28,7 @@ tests/windows/smoke.sh
 
 echo "== Debian package"
 tests/package/check.sh
+
+echo "== web page build and browser test"
+scripts/web.sh --build
+tests/web/run.sh build/web/screenshots

@@ -608,6 +608,4 @@ bool Desk::TakeEvent(Event* event) {
     return true;
 }
 
-std::vector<WindowId> Desk::Stacking() const { return order_; }
-
 }  // namespace host

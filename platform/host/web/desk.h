@@ -64,6 +64,8 @@ public:
     WindowId Active() const { return active_; }
     void Position(WindowId window, int* x, int* y) const;
     void Move(WindowId window, int x, int y);
+    // Every window, shown or not, bottom to top.
+    std::vector<WindowId> Stacking() const { return order_; }
     // The window whose area or frame is at a desk point, topmost first.
     WindowId WindowAt(int x, int y) const;
     DeskHit HitTest(int x, int y) const;
@@ -117,8 +119,6 @@ private:
 
     Window* Find(WindowId id);
     const Window* Find(WindowId id) const;
-    // Bottom to top.
-    std::vector<WindowId> Stacking() const;
     // Where the window is drawn: its outer rectangle, or its title bar
     // alone along the bottom while minimised.
     Rect Shape(const Window& w) const;

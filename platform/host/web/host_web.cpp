@@ -33,6 +33,19 @@ int PageScale() {
     return n > 0 ? n : 1;
 }
 
+// Our texts are Latin-1; the page's are UTF-8.
+void Utf8FromLatin1(const std::string& latin1, std::string* out) {
+    out->clear();
+    for (unsigned char c : latin1) {
+        if (c < 0x80) {
+            out->push_back(static_cast<char>(c));
+        } else {
+            out->push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+}
+
 void Flush(Rect area) {
     if (desk.Width() != shownWidth || desk.Height() != shownHeight) {
         shownWidth = desk.Width();
@@ -59,7 +72,37 @@ void Flush(Rect area) {
                   area.y * scale, area.width * scale, area.height * scale);
 }
 
-void FlushDamage() { Flush(desk.TakeDamage()); }
+// The shown windows, bottom to top, one line each: title, outer rectangle on
+// the desk, and whether it is the active one or minimised. The page keeps it
+// for assistive technology and for tests; sent only when it changes.
+std::string publishedWindows;
+
+void PublishWindows() {
+    std::string list;
+    for (WindowId id : desk.Stacking()) {
+        if (!desk.Shown(id)) continue;
+        std::string title;
+        Utf8FromLatin1(desk.Title(id), &title);
+        for (char& c : title) {
+            if (c == '\t' || c == '\n') c = ' ';
+        }
+        const Rect r = desk.Outer(id);
+        char numbers[96];
+        std::snprintf(numbers, sizeof numbers, "\t%d\t%d\t%d\t%d\t%d\t%d\t%d\n", r.x, r.y,
+                      r.width, r.height, id == desk.Active() ? 1 : 0, desk.Minimized(id) ? 1 : 0,
+                      id == desk.MainWindow() ? 1 : 0);
+        list += title;
+        list += numbers;
+    }
+    if (list == publishedWindows) return;
+    publishedWindows = list;
+    PageShowWindows(list.c_str());
+}
+
+void FlushDamage() {
+    Flush(desk.TakeDamage());
+    PublishWindows();
+}
 
 // Page input into what the desk makes of it.
 void Feed(const PageInput& in) {
@@ -85,20 +128,15 @@ void Feed(const PageInput& in) {
         case PageInputKind::Text:
             desk.Text(in.text);
             break;
+        case PageInputKind::ScaleChanged:
+            // Everything again at the new scale: the desk keeps every
+            // window's picture, so nothing needs repainting by the program.
+            scale = PageScale();
+            shownWidth = shownHeight = 0;
+            Flush(Rect{0, 0, desk.Width(), desk.Height()});
+            break;
         case PageInputKind::None:
             break;
-    }
-}
-
-void Utf8FromLatin1(const std::string& latin1, std::string* out) {
-    out->clear();
-    for (unsigned char c : latin1) {
-        if (c < 0x80) {
-            out->push_back(static_cast<char>(c));
-        } else {
-            out->push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
     }
 }
 

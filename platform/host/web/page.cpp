@@ -33,6 +33,9 @@ EM_ASYNC_JS(void, JsWaitForInput, (), {
 EM_JS(void, JsShowHelp, (const char* key, const char* html), {
     Module.tumblaPage.showHelp(UTF8ToString(key), UTF8ToString(html));
 });
+EM_JS(void, JsShowWindows, (const char* list), {
+    Module.tumblaPage.showWindows(UTF8ToString(list));
+});
 EM_JS(void, JsProgramEnded, (), {
     Module.tumblaPage.programEnded();
 });
@@ -71,6 +74,8 @@ void PageWaitForInput() { JsWaitForInput(); }
 void PageYield() { emscripten_sleep(0); }
 
 void PageShowHelp(const char* key, const char* html) { JsShowHelp(key, html); }
+
+void PageShowWindows(const char* list) { JsShowWindows(list); }
 
 void PageProgramEnded() { JsProgramEnded(); }
 

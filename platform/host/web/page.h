@@ -18,7 +18,8 @@ enum class PageInputKind {
     Wheel,
     KeyDown,
     KeyUp,
-    Text,  // text = the typed characters as Latin-1 bytes
+    Text,          // text = the typed characters as Latin-1 bytes
+    ScaleChanged,  // the device pixel ratio changed (zoom, another screen)
 };
 
 struct PageInput {
@@ -49,6 +50,10 @@ void PageWaitForInput();
 void PageYield();
 // Shows the help panel `key` with this HTML in it, made once per key.
 void PageShowHelp(const char* key, const char* html);
+// The shown windows, bottom to top, a line each: the title (UTF-8), then
+// tab-separated the outer rectangle on the canvas in logical pixels (x, y,
+// width, height) and 1 or 0 for active, minimised and main.
+void PageShowWindows(const char* list);
 // The program's main window is gone: the page offers to start again.
 void PageProgramEnded();
 

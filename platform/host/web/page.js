@@ -191,6 +191,16 @@ Module.tumblaPage = (function () {
     };
   });
 
+  // The program ends by exit() as well as by closing its window: either
+  // way the page says so and offers to start again.
+  function programEnded() {
+    document.body.classList.add('ended');
+  }
+  Module.quit = (status, toThrow) => {
+    programEnded();
+    throw toThrow;
+  };
+
   const helpPanels = new Map();
 
   function showHelp(key, html) {
@@ -208,9 +218,17 @@ Module.tumblaPage = (function () {
       close.type = 'button';
       close.className = 'help-close';
       close.textContent = 'Close';
-      close.addEventListener('click', () => {
+      const hide = () => {
         panel.hidden = true;
         canvas.focus({ preventScroll: true });
+      };
+      close.addEventListener('click', hide);
+      // Esc closes the panel and gives the keys back to the game.
+      panel.addEventListener('keydown', (e) => {
+        if (e.key === 'Escape') {
+          hide();
+          e.preventDefault();
+        }
       });
       bar.append(title, close);
       const body = document.createElement('div');
@@ -268,9 +286,19 @@ Module.tumblaPage = (function () {
       return new Promise((resolve) => { wake = resolve; });
     },
     showHelp,
-    programEnded() {
-      document.body.classList.add('ended');
+    // What the program shows, for assistive technology and tests: the
+    // canvas is labelled with the active window's title.
+    windows: [],
+    showWindows(list) {
+      this.windows = list.split('\n').filter((line) => line).map((line) => {
+        const f = line.split('\t');
+        return { title: f[0], x: +f[1], y: +f[2], width: +f[3], height: +f[4],
+                 active: f[5] === '1', minimized: f[6] === '1', main: f[7] === '1' };
+      });
+      const active = this.windows.find((w) => w.active);
+      if (active) canvas.setAttribute('aria-label', active.title);
     },
+    programEnded,
     // For tests: resolves once every change is in IndexedDB.
     stored() {
       return syncing || Promise.resolve();

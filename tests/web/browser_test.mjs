@@ -1,0 +1,392 @@
+// Plays the web page in Debian's chromium, driven by puppeteer-core, as a
+// player would: by clicks and keys on the canvas, reading back what the page
+// shows (canvas pixels, the page's title, the windows the page lists).
+//
+//   node browser_test.mjs URL [SCREENSHOT_FOLDER]
+//
+// Prints one line per check and the measurements (time to the first board,
+// bytes transferred); exits non-zero on the first failed check.
+import puppeteer from 'puppeteer-core';
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+
+const url = process.argv[2];
+const shots = process.argv[3];
+if (!url) {
+  console.error('usage: node browser_test.mjs URL [SCREENSHOT_FOLDER]');
+  process.exit(2);
+}
+if (shots) mkdirSync(shots, { recursive: true });
+
+// The deal's seed is the clock's second: a fixed clock deals a fixed board.
+const kFixedClock = Date.UTC(2026, 11, 13, 12, 0, 7);
+const kBoardColumns = 20;
+const kBoardRows = 10;
+const kCellWidth = 30;
+const kCellHeight = 40;
+const kMenuBarHeight = 20;
+const kFrame = 3;
+const kCaption = 18;
+const kName = 'Champion';
+const kStoredName = 'Champio';  // the name field takes seven characters
+
+let failures = 0;
+function check(condition, what, detail) {
+  if (condition) {
+    console.log(`ok - ${what}`);
+  } else {
+    failures += 1;
+    console.log(`not ok - ${what}${detail === undefined ? '' : `: ${JSON.stringify(detail)}`}`);
+    throw new Error(`failed: ${what}`);
+  }
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+const browser = await puppeteer.launch({
+  executablePath: '/usr/bin/chromium',
+  headless: true,
+  args: [
+    '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--autoplay-policy=user-gesture-required',
+  ],
+});
+
+const pageErrors = [];
+
+async function openPage(options = {}) {
+  const page = await browser.newPage();
+  page.on('pageerror', (error) => pageErrors.push(error.message));
+  await page.setViewport({ width: 900, height: 700, deviceScaleFactor: options.ratio || 1 });
+  if (options.fixedClock) {
+    await page.evaluateOnNewDocument((fixed) => {
+      Date.now = () => fixed;
+    }, kFixedClock);
+  }
+  return page;
+}
+
+async function windows(page) {
+  return page.evaluate(() => (Module.tumblaPage ? Module.tumblaPage.windows : []));
+}
+
+async function waitForWindow(page, title, present = true, timeout = 10000) {
+  await page.waitForFunction(
+    (wanted, shown) =>
+      Module.tumblaPage && Module.tumblaPage.windows.some((w) => w.title === wanted) === shown,
+    { timeout, polling: 50 }, title, present);
+}
+
+// Every cell of the board as a hash of its canvas pixels, with whether the
+// cell is one flat colour (empty). Cells of one kind show the same picture,
+// so equal hashes are equal kinds.
+async function readBoard(page) {
+  return page.evaluate((geometry) => {
+    const canvas = document.getElementById('screen');
+    const main = Module.tumblaPage.windows.find((w) => w.main);
+    const scale = canvas.width / main.width;  // the main window fills the desk
+    const left = (main.x + geometry.frame) * scale;
+    const top = (main.y + geometry.frame + geometry.caption + geometry.menu) * scale;
+    const width = geometry.columns * geometry.cellWidth * scale;
+    const height = geometry.rows * geometry.cellHeight * scale;
+    const pixels = canvas.getContext('2d').getImageData(left, top, width, height).data;
+    const cells = [];
+    for (let row = 0; row < geometry.rows; ++row) {
+      for (let column = 0; column < geometry.columns; ++column) {
+        let hash = 2166136261;
+        let flat = true;
+        let first = -1;
+        for (let y = 0; y < geometry.cellHeight * scale; ++y) {
+          const at = ((row * geometry.cellHeight * scale + y) * width +
+                      column * geometry.cellWidth * scale) * 4;
+          for (let x = 0; x < geometry.cellWidth * scale * 4; x += 4) {
+            const value = pixels[at + x] << 16 | pixels[at + x + 1] << 8 | pixels[at + x + 2];
+            if (first < 0) first = value;
+            if (value !== first) flat = false;
+            hash = Math.imul(hash ^ value, 16777619) >>> 0;
+          }
+        }
+        cells.push({ row, column, hash, empty: flat });
+      }
+    }
+    return { cells, scale };
+  }, {
+    frame: kFrame, caption: kCaption, menu: kMenuBarHeight, columns: kBoardColumns,
+    rows: kBoardRows, cellWidth: kCellWidth, cellHeight: kCellHeight,
+  });
+}
+
+// Groups of two or more touching cells of one kind, largest last.
+function groups(cells) {
+  const at = (row, column) => cells[row * kBoardColumns + column];
+  const seen = new Set();
+  const found = [];
+  for (const cell of cells) {
+    if (cell.empty || seen.has(cell)) continue;
+    const group = [cell];
+    seen.add(cell);
+    for (let i = 0; i < group.length; ++i) {
+      const { row, column } = group[i];
+      for (const [r, c] of [[row - 1, column], [row + 1, column], [row, column - 1], [row, column + 1]]) {
+        if (r < 0 || c < 0 || r >= kBoardRows || c >= kBoardColumns) continue;
+        const next = at(r, c);
+        if (!next.empty && !seen.has(next) && next.hash === cell.hash) {
+          seen.add(next);
+          group.push(next);
+        }
+      }
+    }
+    if (group.length >= 2) found.push(group);
+  }
+  return found.sort((a, b) => a.length - b.length);
+}
+
+// Clicks the middle of a board cell, in the page's own coordinates.
+async function clickCell(page, cell) {
+  const point = await page.evaluate((target, geometry) => {
+    const canvas = document.getElementById('screen');
+    const main = Module.tumblaPage.windows.find((w) => w.main);
+    const box = canvas.getBoundingClientRect();
+    const perLogical = box.width / main.width;
+    const x = main.x + geometry.frame + (target.column + 0.5) * geometry.cellWidth;
+    const y = main.y + geometry.frame + geometry.caption + geometry.menu +
+              (target.row + 0.5) * geometry.cellHeight;
+    return { x: box.left + x * perLogical, y: box.top + y * perLogical };
+  }, cell, {
+    frame: kFrame, caption: kCaption, menu: kMenuBarHeight, cellWidth: kCellWidth,
+    cellHeight: kCellHeight,
+  });
+  await page.mouse.click(point.x, point.y);
+}
+
+async function shot(page, name) {
+  if (shots) await page.screenshot({ path: join(shots, `${name}.png`) });
+}
+
+// The pixels of a window as the canvas shows it, to compare two showings.
+async function windowPixels(page, title) {
+  return page.evaluate((wanted) => {
+    const canvas = document.getElementById('screen');
+    const main = Module.tumblaPage.windows.find((w) => w.main);
+    const scale = canvas.width / main.width;
+    const w = Module.tumblaPage.windows.find((each) => each.title === wanted);
+    const data = canvas.getContext('2d').getImageData(
+      w.x * scale, w.y * scale, w.width * scale, w.height * scale).data;
+    let hash = 2166136261;
+    for (let i = 0; i < data.length; ++i) hash = Math.imul(hash ^ data[i], 16777619) >>> 0;
+    return { hash, width: w.width, height: w.height };
+  }, title);
+}
+
+async function pressKeys(page, keys) {
+  for (const key of keys) await page.keyboard.press(key);
+}
+
+// Alt with a menu's letter, then an item's letter.
+async function menuCommand(page, menuLetter, itemLetter) {
+  await page.keyboard.down('Alt');
+  await page.keyboard.press(menuLetter);
+  await page.keyboard.up('Alt');
+  await sleep(100);
+  await page.keyboard.press(itemLetter);
+}
+
+async function waitForTitle(page, predicate, timeout = 10000) {
+  const started = Date.now();
+  for (;;) {
+    const title = await page.title();
+    if (predicate(title)) return title;
+    if (Date.now() - started > timeout) return title;
+    await sleep(30);
+  }
+}
+
+try {
+  // ---- The first board, and what the page costs.
+  const page = await openPage({ fixedClock: true });
+  await page.goto(url);
+  // Checked at every frame: the main window is up and its board's last cell
+  // (drawn last) shows fruit, not the window's white.
+  await page.waitForFunction((geometry) => {
+    const main = window.Module && Module.tumblaPage &&
+                 Module.tumblaPage.windows.find((w) => w.main);
+    if (!main) return false;
+    const canvas = document.getElementById('screen');
+    const scale = canvas.width / main.width;
+    const x = (main.x + geometry.frame + 19 * geometry.cellWidth) * scale;
+    const y = (main.y + geometry.frame + geometry.caption + geometry.menu + 9 * geometry.cellHeight) * scale;
+    const data = canvas.getContext('2d').getImageData(x, y, geometry.cellWidth * scale,
+                                                       geometry.cellHeight * scale).data;
+    for (let i = 0; i < data.length; i += 4) {
+      if (data[i] !== 255 || data[i + 1] !== 255 || data[i + 2] !== 255) {
+        window.firstBoardAt = performance.now();
+        return true;
+      }
+    }
+    return false;
+  }, { timeout: 30000, polling: 'raf' }, {
+    frame: kFrame, caption: kCaption, menu: kMenuBarHeight, cellWidth: kCellWidth,
+    cellHeight: kCellHeight,
+  });
+  const firstBoard = await page.evaluate(() => window.firstBoardAt);
+  let board = await readBoard(page);
+  const kinds = new Set(board.cells.map((cell) => cell.hash));
+  check(board.cells.every((cell) => !cell.empty), 'the first board has no empty cell');
+  check(kinds.size === 5, 'the first board shows five kinds of fruit', kinds.size);
+  check(await page.title() === 'Tumbla - 0 points', 'the page title is the main window title',
+        await page.title());
+  const transfer = await page.evaluate(() => {
+    const entries = [...performance.getEntriesByType('navigation'),
+                     ...performance.getEntriesByType('resource')];
+    return entries.map((e) => ({ name: e.name.split('/').pop(), bytes: e.transferSize,
+                                 decoded: e.decodedBodySize }));
+  });
+  const transferred = transfer.reduce((sum, e) => sum + e.bytes, 0);
+  console.log(`measured: first board ${firstBoard.toFixed(0)} ms after navigation`);
+  console.log(`measured: ${transferred} bytes transferred ` +
+              `(${transfer.map((e) => `${e.name} ${e.bytes}/${e.decoded}`).join(', ')})`);
+  await shot(page, '1-first-board');
+
+  // ---- A pair scores 10.
+  const pair = groups(board.cells).find((group) => group.length === 2);
+  check(pair !== undefined, 'the fixed deal has a pair to click');
+  await clickCell(page, pair[0]);
+  const scored = await waitForTitle(page, (title) => title !== 'Tumbla - 0 points');
+  check(scored === 'Tumbla - 10 points', 'a pair scores 10 in the page title', scored);
+  board = await readBoard(page);
+  check(board.cells.filter((cell) => cell.empty).length === 2, 'the pair has left the board');
+
+  // ---- Esc asks, N answers.
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => Module.tumblaPage.windows.length === 2 &&
+                                   Module.tumblaPage.windows[1].active, { timeout: 5000 });
+  const question = (await windows(page))[1];
+  check(question.title === 'Tumbla', 'Esc opens the question box over the main window',
+        question);
+  const main = (await windows(page))[0];
+  check(Math.abs((question.x + question.width / 2) - (main.x + main.width / 2)) <= 1 &&
+        Math.abs((question.y + question.height / 2) - (main.y + main.height / 2)) <= 1,
+        'the box is centred over the main window', { question, main });
+  await shot(page, '2-quit-question');
+  await page.keyboard.press('n');
+  await page.waitForFunction(() => Module.tumblaPage.windows.length === 1, { timeout: 5000 });
+  check((await windows(page))[0].active, 'N closes the box and the main window is active again');
+
+  // ---- About opens and closes.
+  await menuCommand(page, 'h', 'a');
+  await waitForWindow(page, 'About Tumbla');
+  check(true, 'About opens from the Help menu');
+  await shot(page, '3-about');
+  await page.keyboard.press('Enter');
+  await waitForWindow(page, 'About Tumbla', false);
+  check(true, 'Enter closes About');
+
+  // ---- A whole game, played by clicks.
+  for (let moves = 0; ; ++moves) {
+    if ((await windows(page)).some((w) => w.title === 'High Score')) break;
+    board = await readBoard(page);
+    const left = groups(board.cells);
+    check(moves < 120 && left.length > 0, 'the game goes on until the name is asked', moves);
+    const before = await page.title();
+    await clickCell(page, left[left.length - 1][0]);
+    await page.waitForFunction(
+      (title) => document.title !== title ||
+                 Module.tumblaPage.windows.some((w) => w.title === 'High Score'),
+      { timeout: 5000, polling: 20 }, before);
+  }
+  const finalTitle = await page.title();
+  check(/^Tumbla - \d+ points$/.test(finalTitle), 'the game ended with a score', finalTitle);
+  await shot(page, '4-name');
+  await page.keyboard.type(kName);
+  await page.keyboard.press('Enter');
+  await waitForWindow(page, 'High Scores');
+  const listed = await windowPixels(page, 'High Scores');
+  await shot(page, '5-high-scores');
+  await page.keyboard.press('Enter');
+  await waitForWindow(page, 'High Scores', false);
+  await page.waitForFunction(() => Module.tumblaPage.windows.length === 2, { timeout: 5000 });
+  check(true, 'after the scores the game asks to play again');
+  await shot(page, '6-play-again');
+  await page.keyboard.press('n');
+  await page.waitForFunction(() => document.body.classList.contains('ended'), { timeout: 5000 });
+  check(true, 'No ends the program and the page says so');
+  await page.evaluate(() => Module.tumblaPage.stored());
+
+  // ---- After a reload the score is still there.
+  await page.reload();
+  await page.waitForFunction(() => document.title.startsWith('Tumbla - '), { timeout: 30000 });
+  const stored = await page.evaluate(() => {
+    const bytes = FS.readFile('/home/web_user/TUMBLA.HSC');
+    return String.fromCharCode(...bytes);
+  });
+  check(stored.includes(kStoredName), 'the score file kept the name through the reload',
+        stored.slice(0, 60));
+  await menuCommand(page, 'g', 'h');
+  await waitForWindow(page, 'High Scores');
+  const relisted = await windowPixels(page, 'High Scores');
+  await shot(page, '7-high-scores-after-reload');
+  check(relisted.hash === listed.hash,
+        'High Scores after the reload shows exactly what it showed after the game',
+        { listed, relisted });
+  await page.keyboard.press('Enter');
+  await waitForWindow(page, 'High Scores', false);
+
+  // ---- Help: one panel per help file, at its contents.
+  await page.keyboard.press('F1');
+  await page.waitForSelector('.help-panel:not([hidden])', { timeout: 5000 });
+  const help = await page.evaluate(() => ({
+    panels: document.querySelectorAll('.help-panel').length,
+    topics: document.querySelectorAll('.help-panel section').length,
+    first: document.querySelector('.help-panel h2').textContent,
+  }));
+  check(help.panels === 1 && help.topics > 1 && help.first === 'Tumbla Help',
+        'F1 shows the help in a panel, at its contents', help);
+  await shot(page, '8-help');
+  await page.click('.help-close');
+  await page.keyboard.press('F1');
+  await page.waitForSelector('.help-panel:not([hidden])', { timeout: 5000 });
+  check(await page.evaluate(() => document.querySelectorAll('.help-panel').length) === 1,
+        'a second F1 shows the same panel again');
+  await page.click('.help-close');
+
+  // ---- Sound: on from the menu, stored, and heard through Web Audio.
+  await menuCommand(page, 'g', 's');
+  await sleep(300);
+  board = await readBoard(page);
+  await clickCell(page, groups(board.cells).pop()[0]);
+  await sleep(600);
+  const audio = await page.evaluate(() => ({
+    state: Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none',
+    settings: FS.analyzePath('/home/web_user/.config/tumbla/Tumbla.ini').exists,
+  }));
+  check(audio.state === 'running', 'the first sound starts the page\'s audio', audio);
+  check(audio.settings, 'the sound switch is stored in the settings file', audio);
+
+  // ---- A high-density screen: the same picture, each pixel a 2 x 2 block.
+  const dense = await openPage({ ratio: 2, fixedClock: true });
+  await dense.goto(url);
+  await dense.waitForFunction(() => document.title.startsWith('Tumbla - '), { timeout: 30000 });
+  const size = await dense.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    return { width: canvas.width, height: canvas.height, css: box.width };
+  });
+  check(size.width === 2 * 606 && size.height === 2 * 444 && Math.round(size.css) === 606,
+        'at a device pixel ratio of 2 the canvas has twice the pixels at the same size', size);
+  const denseBoard = await readBoard(dense);
+  const firstKinds = new Set((await readBoard(page)).cells.map((c) => c.hash));
+  check(denseBoard.cells.every((cell) => !cell.empty) &&
+        new Set(denseBoard.cells.map((c) => c.hash)).size === 5,
+        'the doubled board shows five kinds and no empty cell', firstKinds.size);
+  await shot(dense, '9-ratio-2');
+
+  check(pageErrors.filter((m) => !/ExitStatus|exit\(0\)|unwind/.test(m)).length === 0,
+        'the page raised no error', pageErrors);
+} catch (error) {
+  if (failures === 0) console.log(`not ok - ${error.message}`);
+  failures += 1;
+} finally {
+  await browser.close();
+}
+process.exit(failures === 0 ? 0 : 1);
