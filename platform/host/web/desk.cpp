@@ -110,6 +110,7 @@ void Desk::Destroy(WindowId id) {
     Window* w = Find(id);
     if (!w) return;
     if (w->shown) DamageWindow(*w);
+    if (w->minimized) DamageIconRow();
     const WindowId owner = w->owner;
     windows_.erase(std::find_if(windows_.begin(), windows_.end(),
                                 [id](const Window& each) { return each.id == id; }));
@@ -212,6 +213,7 @@ void Desk::Minimize(WindowId id) {
     if (!w || w->minimized) return;
     if (w->shown) DamageWindow(*w);
     w->minimized = true;
+    DamageIconRow();
     PaintFrame(*w);
     if (w->shown) DamageWindow(*w);
 }
@@ -221,8 +223,11 @@ void Desk::Restore(WindowId id) {
     if (!w || !w->minimized) return;
     if (w->shown) DamageWindow(*w);
     w->minimized = false;
+    DamageIconRow();
     Raise(id);
-    if (w->shown) DamageWindow(*w);
+    // The frame was not kept up while minimised: activation or the title
+    // may have changed meanwhile.
+    PaintFrame(*w);
 }
 
 bool Desk::Minimized(WindowId id) const {
@@ -390,6 +395,8 @@ void Desk::Damage(const Rect& r) {
 
 void Desk::DamageWindow(const Window& w) { Damage(Shape(w)); }
 
+void Desk::DamageIconRow() { Damage(Rect{0, height_ - kBarHeight, width_, kBarHeight}); }
+
 Rect Desk::TakeDamage() {
     const Rect taken = damage_;
     damage_ = Rect{0, 0, 0, 0};
@@ -545,7 +552,9 @@ void Desk::PointerUp(int x, int y, int button, unsigned modifiers) {
         case DeskPart::CloseButton:
         case DeskPart::MinimizeButton:
         case DeskPart::MaximizeButton: {
-            const bool clicked = pressInside_;
+            // Where it is let go decides, whether or not a move came first.
+            const DeskHit hit = HitTest(x, y);
+            const bool clicked = hit.window == w->id && hit.part == part;
             pressInside_ = false;
             PaintFrame(*w);
             if (!clicked) return;

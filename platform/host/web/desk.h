@@ -126,6 +126,8 @@ private:
     void PaintFrame(Window& w);
     void Damage(const Rect& r);
     void DamageWindow(const Window& w);
+    // The minimised windows' title bars, which shift when one comes or goes.
+    void DamageIconRow();
     // Activation by the user: focus events, and the modal box in front of
     // a window it disables.
     void UserActivate(WindowId id);
