@@ -287,7 +287,9 @@ try {
     if ((await windows(page)).some((w) => w.title === 'High Score')) break;
     board = await readBoard(page);
     const left = groups(board.cells);
-    check(moves < 120 && left.length > 0, 'the game goes on until the name is asked', moves);
+    if (moves >= 120 || left.length === 0) {
+      check(false, 'the game goes on until the name is asked', { moves, groups: left.length });
+    }
     const before = await page.title();
     await clickCell(page, left[left.length - 1][0]);
     await page.waitForFunction(
@@ -296,7 +298,9 @@ try {
       { timeout: 5000, polling: 20 }, before);
   }
   const finalTitle = await page.title();
-  check(/^Tumbla - \d+ points$/.test(finalTitle), 'the game ended with a score', finalTitle);
+  check(/^Tumbla - \d+ points$/.test(finalTitle), 'a whole game played by clicks ends with a score',
+        finalTitle);
+  console.log(`measured: the game ended at "${finalTitle}"`);
   await shot(page, '4-name');
   await page.keyboard.type(kName);
   await page.keyboard.press('Enter');
@@ -350,18 +354,31 @@ try {
         'a second F1 shows the same panel again');
   await page.click('.help-close');
 
-  // ---- Sound: on from the menu, stored, and heard through Web Audio.
+  // ---- Sound: on from the menu, stored, and heard through Web Audio. A
+  // second tab open from before keeps its own copy of the files: what it
+  // writes afterwards must not take the first tab's settings away.
+  const early = await openPage();
+  await early.goto(url);
+  await early.waitForFunction(() => document.title.startsWith('Tumbla - '), { timeout: 30000 });
   await menuCommand(page, 'g', 's');
   await sleep(300);
   board = await readBoard(page);
   await clickCell(page, groups(board.cells).pop()[0]);
-  await sleep(600);
+  await page.waitForFunction(
+    () => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state === 'running',
+    { timeout: 5000 }).catch(() => {});
   const audio = await page.evaluate(() => ({
     state: Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none',
     settings: FS.analyzePath('/home/web_user/.config/tumbla/Tumbla.ini').exists,
   }));
   check(audio.state === 'running', 'the first sound starts the page\'s audio', audio);
   check(audio.settings, 'the sound switch is stored in the settings file', audio);
+  await page.evaluate(() => Module.tumblaPage.stored());
+  await menuCommand(early, 'g', 'h');  // opens the score file for writing
+  await waitForWindow(early, 'High Scores');
+  await early.keyboard.press('Enter');
+  await waitForWindow(early, 'High Scores', false);
+  await early.evaluate(() => Module.tumblaPage.stored());
 
   // ---- A high-density screen: the same picture, each pixel a 2 x 2 block.
   const dense = await openPage({ ratio: 2, fixedClock: true });
@@ -380,6 +397,27 @@ try {
         new Set(denseBoard.cells.map((c) => c.hash)).size === 5,
         'the doubled board shows five kinds and no empty cell', firstKinds.size);
   await shot(dense, '9-ratio-2');
+
+  // ---- A browser that refuses audio: the sounds are silent, the game plays on.
+  const mute = await openPage({ fixedClock: true });
+  await mute.evaluateOnNewDocument(() => {
+    delete window.AudioContext;
+    delete window.webkitAudioContext;
+  });
+  await mute.goto(url);
+  await mute.waitForFunction(() => document.title.startsWith('Tumbla - '), { timeout: 30000 });
+  const soundsOn = await mute.evaluate(() => {
+    const ini = '/home/web_user/.config/tumbla/Tumbla.ini';
+    return FS.analyzePath(ini).exists && String.fromCharCode(...FS.readFile(ini));
+  });
+  check(typeof soundsOn === 'string',
+        'the settings stored by one tab survive another tab\'s writing', soundsOn);
+  const muteBoard = await readBoard(mute);
+  const muteTitle = await mute.title();
+  await clickCell(mute, groups(muteBoard.cells).pop()[0]);
+  const afterMute = await waitForTitle(mute, (title) => title !== muteTitle);
+  check(afterMute !== muteTitle && (await windows(mute)).length === 1,
+        'without audio a removal still scores, with no message', afterMute);
 
   check(pageErrors.filter((m) => !/ExitStatus|exit\(0\)|unwind/.test(m)).length === 0,
         'the page raised no error', pageErrors);

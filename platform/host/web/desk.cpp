@@ -459,6 +459,12 @@ void Desk::PointerDown(int x, int y, int button, unsigned modifiers) {
     pressWindow_ = hit.window;
     pressPart_ = hit.part;
     pressInside_ = false;
+    // A window its modal box disables neither moves nor closes; only what
+    // lies in its area is the program's to refuse.
+    if (ModalFor(hit.window) != hit.window && hit.part != DeskPart::Client) {
+        pressPart_ = DeskPart::Nothing;
+        return;
+    }
     switch (hit.part) {
         case DeskPart::Client:
             events_.push_back(MouseEvent(EventType::MouseDown, hit.window, x, y, button, modifiers));

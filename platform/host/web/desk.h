@@ -88,6 +88,11 @@ public:
     void PointerMove(int x, int y);
     void Wheel(int x, int y, int notches);
     void PointerPosition(int* x, int* y) const;
+    // Puts the pointer somewhere without anything hearing of it.
+    void PlacePointer(int x, int y) {
+        pointerX_ = x;
+        pointerY_ = y;
+    }
     // Keys and typed text go to the active window.
     void Key(bool down, unsigned key, unsigned modifiers, bool repeat);
     void Text(const char* latin1);

@@ -239,7 +239,7 @@ void PointerPosition(int* x, int* y) { desk.PointerPosition(x, y); }
 
 void LastPointerPosition(int* x, int* y) { desk.PointerPosition(x, y); }
 
-void SetTrackedPointer(int x, int y) { desk.PointerMove(x, y); }
+void SetTrackedPointer(int x, int y) { desk.PlacePointer(x, y); }
 
 bool PollEvent(Event* event) {
     PageInput input;

@@ -141,31 +141,49 @@ Module.tumblaPage = (function () {
   }
   watchScale();
 
-  // The home folder in IndexedDB: read in before the program starts, and
-  // written back whenever a file there is closed after writing or renamed.
-  let syncing = null;
-  let again = false;
-  function writeBack() {
-    if (syncing) {
-      again = true;
-      return syncing;
-    }
-    syncing = new Promise((resolve) => {
-      FS.syncfs(false, (error) => {
-        if (error) console.warn('Tumbla: could not store the files', error);
-        resolve();
-      });
-    }).then(() => {
-      syncing = null;
-      if (again) {
-        again = false;
-        return writeBack();
-      }
-    });
-    return syncing;
-  }
+  // The home folder in IndexedDB: read in before the program starts; after
+  // that every file closed after writing, renamed or deleted there is written
+  // to IndexedDB on its own, at once. (A sync of the whole folder would also
+  // delete what another tab of the game stored since this one started.)
+  let pending = Promise.resolve();
   function inHome(path) {
     return typeof path === 'string' && path.startsWith(home + '/');
+  }
+  function withStore(work) {
+    pending = pending.then(() => new Promise((resolve) => {
+      IDBFS.getDB(home, (error, db) => {
+        if (error) {
+          console.warn('Tumbla: could not open the stored files', error);
+          resolve();
+          return;
+        }
+        const transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+        transaction.oncomplete = () => resolve();
+        transaction.onabort = () => {
+          console.warn('Tumbla: could not store a file', transaction.error);
+          resolve();
+        };
+        work(transaction.objectStore(IDBFS.DB_STORE_NAME));
+      });
+    }));
+    return pending;
+  }
+  // The file as it is when its turn comes, with the folders above it.
+  function storePath(path) {
+    withStore((store) => {
+      const paths = [path];
+      for (let p = path; (p = p.slice(0, p.lastIndexOf('/'))).length > home.length;) {
+        paths.unshift(p);
+      }
+      for (const each of paths) {
+        IDBFS.loadLocalEntry(each, (error, entry) => {
+          if (!error) IDBFS.storeRemoteEntry(store, each, entry, () => {});
+        });
+      }
+    });
+  }
+  function removePath(path) {
+    withStore((store) => IDBFS.removeRemoteEntry(store, path, () => {}));
   }
   Module.preRun = Module.preRun || [];
   Module.preRun.push(() => {
@@ -175,20 +193,30 @@ Module.tumblaPage = (function () {
     addRunDependency('tumbla-home');
     FS.syncfs(true, (error) => {
       if (error) console.warn('Tumbla: could not read the stored files', error);
+      const close = FS.close;
+      FS.close = function (stream) {
+        const result = close.apply(this, arguments);
+        if (inHome(stream.path) && (stream.flags & 3) !== 0) storePath(stream.path);
+        return result;
+      };
+      const rename = FS.rename;
+      FS.rename = function (from, to) {
+        const result = rename.apply(this, arguments);
+        from = PATH_FS.resolve(from);
+        to = PATH_FS.resolve(to);
+        if (inHome(from)) removePath(from);
+        if (inHome(to)) storePath(to);
+        return result;
+      };
+      const unlink = FS.unlink;
+      FS.unlink = function (path) {
+        const result = unlink.apply(this, arguments);
+        path = PATH_FS.resolve(path);
+        if (inHome(path)) removePath(path);
+        return result;
+      };
       removeRunDependency('tumbla-home');
     });
-    const close = FS.close;
-    FS.close = function (stream) {
-      const result = close.apply(this, arguments);
-      if (inHome(stream.path) && (stream.flags & 3) !== 0) writeBack();
-      return result;
-    };
-    const rename = FS.rename;
-    FS.rename = function (from, to) {
-      const result = rename.apply(this, arguments);
-      if (inHome(FS.lookupPath(to).path)) writeBack();
-      return result;
-    };
   });
 
   // The program ends by exit() as well as by closing its window: either
@@ -196,8 +224,10 @@ Module.tumblaPage = (function () {
   function programEnded() {
     document.body.classList.add('ended');
   }
+  // (The start-up code also calls this when main() first hands the browser
+  // its turn; the program is only waiting then, its state kept by asyncify.)
   Module.quit = (status, toThrow) => {
-    programEnded();
+    if (!Asyncify.currData) programEnded();
     throw toThrow;
   };
 
@@ -299,9 +329,9 @@ Module.tumblaPage = (function () {
       if (active) canvas.setAttribute('aria-label', active.title);
     },
     programEnded,
-    // For tests: resolves once every change is in IndexedDB.
+    // For tests: resolves once every change so far is in IndexedDB.
     stored() {
-      return syncing || Promise.resolve();
+      return pending;
     },
   };
 })();
