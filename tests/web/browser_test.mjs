@@ -398,6 +398,87 @@ try {
         'the doubled board shows five kinds and no empty cell', firstKinds.size);
   await shot(dense, '9-ratio-2');
 
+  // A finger on a phone's screen: a tap removes a group, and the explosion's
+  // frames are shown on the way (the cell is sampled at every frame the
+  // browser paints).
+  const tapped = groups(denseBoard.cells).pop()[0];
+  await dense.evaluate((cell, geometry) => {
+    const canvas = document.getElementById('screen');
+    const main = Module.tumblaPage.windows.find((w) => w.main);
+    const scale = canvas.width / main.width;
+    const x = (main.x + geometry.frame + cell.column * geometry.cellWidth) * scale;
+    const y = (main.y + geometry.frame + geometry.caption + geometry.menu +
+               cell.row * geometry.cellHeight) * scale;
+    const context = canvas.getContext('2d');
+    window.seen = new Set();
+    const until = performance.now() + 1500;
+    const sample = () => {
+      const data = context.getImageData(x, y, geometry.cellWidth * scale,
+                                        geometry.cellHeight * scale).data;
+      let hash = 2166136261;
+      for (let i = 0; i < data.length; i += 4) {
+        hash = Math.imul(hash ^ (data[i] << 16 | data[i + 1] << 8 | data[i + 2]), 16777619) >>> 0;
+      }
+      window.seen.add(hash);
+      if (performance.now() < until) requestAnimationFrame(sample);
+    };
+    requestAnimationFrame(sample);
+  }, tapped, {
+    frame: kFrame, caption: kCaption, menu: kMenuBarHeight, cellWidth: kCellWidth,
+    cellHeight: kCellHeight,
+  });
+  const denseTitle = await dense.title();
+  const tapAt = await dense.evaluate((cell, geometry) => {
+    const canvas = document.getElementById('screen');
+    const main = Module.tumblaPage.windows.find((w) => w.main);
+    const box = canvas.getBoundingClientRect();
+    const perLogical = box.width / main.width;
+    return {
+      x: box.left + (main.x + geometry.frame + (cell.column + 0.5) * geometry.cellWidth) * perLogical,
+      y: box.top + (main.y + geometry.frame + geometry.caption + geometry.menu +
+                    (cell.row + 0.5) * geometry.cellHeight) * perLogical,
+    };
+  }, tapped, {
+    frame: kFrame, caption: kCaption, menu: kMenuBarHeight, cellWidth: kCellWidth,
+    cellHeight: kCellHeight,
+  });
+  await dense.touchscreen.tap(tapAt.x, tapAt.y);
+  const afterTap = await waitForTitle(dense, (title) => title !== denseTitle);
+  check(afterTap !== denseTitle, 'a tap on a group removes it', afterTap);
+  await sleep(1600);
+  const pictures = await dense.evaluate(() => window.seen.size);
+  check(pictures >= 5, 'the explosion\'s frames are shown while it runs', pictures);
+  console.log(`measured: the tapped cell showed ${pictures} different pictures`);
+
+  // The browser zoomed or the page moved to another screen: the canvas
+  // follows the new ratio.
+  const beforeZoom = await readBoard(dense);
+  await dense.setViewport({ width: 900, height: 700, deviceScaleFactor: 3 });
+  // A real browser fires resize when its zoom changes the ratio; the headless
+  // one's emulated ratio changes without any event, so the test sends it.
+  await dense.evaluate(() => window.dispatchEvent(new Event('resize')));
+  await dense.waitForFunction(() => document.getElementById('screen').width === 3 * 606,
+                              { timeout: 5000 }).catch(() => {});
+  const zoomed = await dense.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    return { width: canvas.width, css: Math.round(canvas.getBoundingClientRect().width) };
+  });
+  check(zoomed.width === 3 * 606 && zoomed.css === 606,
+        'a new device pixel ratio of 3 gives the canvas three pixels a logical one', zoomed);
+  // Cells named by the order their picture first appears: the same board
+  // reads the same at any scale.
+  const layout = (read) => {
+    const names = new Map();
+    return read.cells.map((cell) => {
+      if (cell.empty) return '.';
+      if (!names.has(cell.hash)) names.set(cell.hash, names.size);
+      return names.get(cell.hash);
+    }).join(',');
+  };
+  const zoomedBoard = await readBoard(dense);
+  check(zoomedBoard.scale === 3 && layout(zoomedBoard) === layout(beforeZoom),
+        'the board is drawn again at the new ratio');
+
   // ---- A browser that refuses audio: the sounds are silent, the game plays on.
   const mute = await openPage({ fixedClock: true });
   await mute.evaluateOnNewDocument(() => {

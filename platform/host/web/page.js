@@ -131,15 +131,24 @@ Module.tumblaPage = (function () {
     e.preventDefault();
   });
 
-  // The scale follows the device pixel ratio (browser zoom, another screen).
-  function watchScale() {
-    const query = matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
-    query.addEventListener('change', () => {
-      push({ kind: Kind.ScaleChanged });
-      watchScale();
+  // The scale follows the device pixel ratio (browser zoom, another screen):
+  // a media query on the current ratio says when it changes, and so does a
+  // resize of the window for browsers that only report that.
+  let ratio = window.devicePixelRatio || 1;
+  function ratioChanged() {
+    const now = window.devicePixelRatio || 1;
+    if (now === ratio) return;
+    ratio = now;
+    push({ kind: Kind.ScaleChanged });
+  }
+  function watchRatio() {
+    matchMedia('(resolution: ' + ratio + 'dppx)').addEventListener('change', () => {
+      ratioChanged();
+      watchRatio();
     }, { once: true });
   }
-  watchScale();
+  watchRatio();
+  window.addEventListener('resize', ratioChanged);
 
   // The home folder in IndexedDB: read in before the program starts; after
   // that every file closed after writing, renamed or deleted there is written
