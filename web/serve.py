@@ -19,6 +19,7 @@ TYPES = {
     ".js": "text/javascript; charset=utf-8",
     ".wasm": "application/wasm",
     ".data": "application/octet-stream",
+    ".png": "image/png",
 }
 
 
@@ -34,7 +35,7 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
         with open(path, "rb") as f:
             body = f.read()
         encoding = None
-        if "gzip" in self.headers.get("Accept-Encoding", ""):
+        if kind != "image/png" and "gzip" in self.headers.get("Accept-Encoding", ""):
             mtime = os.path.getmtime(path)
             cached = self.compressed.get(path)
             if not cached or cached[0] != mtime:
