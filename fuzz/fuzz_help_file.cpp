@@ -4,13 +4,18 @@
 // somewhere and problems on lines the file has; every page lays out in
 // order, wrapped text stays inside the page and loses no word, each link
 // can be clicked, and the layout measures each byte it shows only a few
-// times, so a page costs time in proportion to what it shows.
+// times, so a page costs time in proportion to what it shows. The page the
+// browser build shows is well formed: valid UTF-8, only our own tags, each
+// closed in order, every '&' an entity, every link to a section present.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/help/help_file.h"
+#include "platform/help/help_html.h"
 #include "platform/help/viewer_layout.h"
 #include "platform/kernel/ascii_text.h"
 
@@ -121,6 +126,77 @@ void CheckPage(const HelpFile& file, const HelpTopic& topic, int pageWidth) {
     Check(font.measured <= 4 * (givenBytes + shownBytes) + 64 * layout.runs.size() + 64);
 }
 
+// Latin-1 made UTF-8: ASCII, or two bytes led by 0xC2 or 0xC3.
+bool Latin1AsUtf8(const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) continue;
+        if ((c != 0xC2 && c != 0xC3) || i + 1 == text.size() ||
+            (static_cast<unsigned char>(text[i + 1]) & 0xC0) != 0x80)
+            return false;
+        ++i;
+    }
+    return true;
+}
+
+// The page's markup, read back: tags from a short list, closed in order,
+// attributes only where we put them, entities only our five.
+void CheckHtml(const std::string& html) {
+    Check(Latin1AsUtf8(html));
+    static const char* const kTags[] = {"section", "h2", "p", "a", "ul", "li", "pre"};
+    std::vector<std::string> open;
+    std::set<std::string> sections, targets;
+    for (size_t i = 0; i < html.size();) {
+        if (html[i] == '&') {
+            bool known = false;
+            for (const char* entity : {"&amp;", "&lt;", "&gt;", "&quot;", "&#39;"}) {
+                known = known || html.compare(i, std::strlen(entity), entity) == 0;
+            }
+            Check(known);
+            ++i;
+            continue;
+        }
+        Check(html[i] != '>' && html[i] != '"' && html[i] != '\'');
+        if (html[i] != '<') {
+            ++i;
+            continue;
+        }
+        const size_t end = html.find('>', i);
+        Check(end != std::string::npos);
+        std::string tag = html.substr(i + 1, end - i - 1);
+        i = end + 1;
+        const bool closing = !tag.empty() && tag[0] == '/';
+        if (closing) tag.erase(0, 1);
+        const size_t space = tag.find(' ');
+        const std::string name = tag.substr(0, space);
+        const std::string attributes = space == std::string::npos ? "" : tag.substr(space + 1);
+        bool known = false;
+        for (const char* each : kTags) known = known || name == each;
+        Check(known);
+        if (closing) {
+            Check(attributes.empty() && !open.empty() && open.back() == name);
+            open.pop_back();
+            continue;
+        }
+        open.push_back(name);
+        if (attributes.empty()) continue;
+        const auto value = [&](const char* prefix) {
+            const size_t n = std::strlen(prefix);
+            Check(attributes.compare(0, n, prefix) == 0 && attributes.back() == '"');
+            return attributes.substr(n, attributes.size() - n - 1);
+        };
+        if (name == "section") {
+            Check(sections.insert(value("id=\"help-")).second);
+        } else if (name == "a") {
+            targets.insert(value("href=\"#help-"));
+        } else {
+            Check(name == "p" && attributes == "class=\"link\"");
+        }
+    }
+    Check(open.empty());
+    for (const std::string& target : targets) Check(sections.count(target) == 1);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -152,5 +228,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < file.topics.size() && i < MAX_PAGES; ++i) {
         for (int width : PAGE_WIDTHS) CheckPage(file, file.topics[i], width);
     }
+    CheckHtml(HelpPageHtml(file));
     return 0;
 }

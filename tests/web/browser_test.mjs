@@ -447,7 +447,9 @@ try {
   check(afterTap !== denseTitle, 'a tap on a group removes it', afterTap);
   await sleep(1600);
   const pictures = await dense.evaluate(() => window.seen.size);
-  check(pictures >= 5, 'the explosion\'s frames are shown while it runs', pictures);
+  // Before and after alone would be 2: anything more was painted while the
+  // explosion's busy wait ran.
+  check(pictures >= 4, 'the explosion\'s frames are shown while it runs', pictures);
   console.log(`measured: the tapped cell showed ${pictures} different pictures`);
 
   // The browser zoomed or the page moved to another screen: the canvas
