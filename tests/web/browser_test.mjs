@@ -481,6 +481,20 @@ try {
   check(zoomedBoard.scale === 3 && layout(zoomedBoard) === layout(beforeZoom),
         'the board is drawn again at the new ratio');
 
+  // A phone held upright: the page is narrower than the picture, which
+  // shrinks evenly to fit.
+  await dense.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true,
+                            hasTouch: true });
+  await dense.evaluate(() => window.dispatchEvent(new Event('resize')));
+  await sleep(300);
+  const phone = await dense.evaluate(() => {
+    const box = document.getElementById('screen').getBoundingClientRect();
+    return { width: box.width, height: box.height, right: box.right };
+  });
+  check(phone.right <= 390 && Math.abs(phone.width / phone.height - 606 / 444) < 0.01,
+        'on a narrow screen the picture shrinks to fit and keeps its shape', phone);
+  await shot(dense, '10-phone');
+
   // ---- A browser that refuses audio: the sounds are silent, the game plays on.
   const mute = await openPage({ fixedClock: true });
   await mute.evaluateOnNewDocument(() => {

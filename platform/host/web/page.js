@@ -294,9 +294,11 @@ Module.tumblaPage = (function () {
     sizeCanvas(width, height) {
       canvas.width = width;
       canvas.height = height;
-      const ratio = window.devicePixelRatio || 1;
-      canvas.style.width = width / ratio + 'px';
-      canvas.style.height = height / ratio + 'px';
+      // One logical pixel per CSS pixel, the canvas's own pixels matching the
+      // screen's; the height follows the width, so a narrow screen (a
+      // phone's, upright) shrinks the whole picture evenly.
+      canvas.style.width = width / (window.devicePixelRatio || 1) + 'px';
+      canvas.style.height = 'auto';
       document.body.classList.add('running');
     },
     putPixels(pixels, width, height, x, y, w, h) {
