@@ -380,6 +380,22 @@ try {
   await waitForWindow(early, 'High Scores', false);
   await early.evaluate(() => Module.tumblaPage.stored());
 
+  // The main window's close box ends the program, as the page then says.
+  const closeAt = await early.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const main = Module.tumblaPage.windows.find((w) => w.main);
+    const box = canvas.getBoundingClientRect();
+    const perLogical = box.width / main.width;
+    // The box is 16 x 14, two pixels inside the three-pixel frame's corner.
+    return { x: box.left + (main.x + main.width - 3 - 2 - 8) * perLogical,
+             y: box.top + (main.y + 3 + 2 + 7) * perLogical };
+  });
+  await early.mouse.click(closeAt.x, closeAt.y);
+  await early.waitForFunction(() => document.body.classList.contains('ended'), { timeout: 5000 })
+    .catch(() => {});
+  check(await early.evaluate(() => document.body.classList.contains('ended')),
+        'the main window\'s close box ends the program');
+
   // ---- A high-density screen: the same picture, each pixel a 2 x 2 block.
   const dense = await openPage({ ratio: 2, fixedClock: true });
   await dense.goto(url);
