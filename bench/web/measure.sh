@@ -8,18 +8,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 page=$root/build/web/page
 [ -f "$page/tumbla.html" ] || { echo "no page in $page: run scripts/web.sh --build" >&2; exit 1; }
-(cd "$root/tests/web" && npm ci --no-audit --no-fund --silent)
-
-log=$(mktemp)
-python3 "$root/web/serve.py" --port 0 "$page" >"$log" &
-server=$!
-trap 'kill $server 2>/dev/null; rm -f "$log"' EXIT
-for _ in $(seq 50); do
-  [ -s "$log" ] && break
-  sleep 0.1
-done
+. "$root/tests/web/page_server.sh"
+serve_page "$page"
 for file in "$page"/tumbla.*; do
   printf '%-12s %8d bytes, %7d gzip -9\n' "$(basename "$file")" "$(stat -c %s "$file")" \
     "$(gzip -9c "$file" | wc -c)"
 done
-node "$root/bench/web/first_board.mjs" "$(head -1 "$log")" "${1:-9}"
+node "$root/bench/web/first_board.mjs" "$page_url" "${1:-9}"

@@ -15,16 +15,7 @@ if [ ! -x /usr/bin/chromium ]; then
 fi
 [ -f "$page/tumbla.html" ] || { echo "no page in $page: run scripts/web.sh --build" >&2; exit 1; }
 
-(cd "$here" && npm ci --no-audit --no-fund --silent)
-
-log=$(mktemp)
-python3 "$root/web/serve.py" --port 0 "$page" >"$log" &
-server=$!
-trap 'kill $server 2>/dev/null; rm -f "$log"' EXIT
-for _ in $(seq 50); do
-  [ -s "$log" ] && break
-  sleep 0.1
-done
-url=$(head -1 "$log")
-echo "serving $url"
-(cd "$here" && node browser_test.mjs "$url" "${1:-}")
+. "$here/page_server.sh"
+serve_page "$page"
+echo "serving $page_url"
+(cd "$here" && node browser_test.mjs "$page_url" "${1:-}")
