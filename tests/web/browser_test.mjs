@@ -161,7 +161,9 @@ async function clickCell(page, cell) {
 }
 
 async function shot(page, name) {
-  if (shots) await page.screenshot({ path: join(shots, `${name}.png`) });
+  if (!shots) return;
+  await page.bringToFront();  // a tab behind others is not painted
+  await page.screenshot({ path: join(shots, `${name}.png`) });
 }
 
 // The pixels of a window as the canvas shows it, to compare two showings.
@@ -282,6 +284,12 @@ try {
   await waitForWindow(page, 'About Tumbla', false);
   check(true, 'Enter closes About');
 
+  // A second tab, open while the game below is played in the first.
+  const watcher = await openPage();
+  await watcher.goto(url);
+  await watcher.waitForFunction(() => document.title.startsWith('Tumbla - '), { timeout: 30000 });
+  await page.bringToFront();
+
   // ---- A whole game, played by clicks.
   for (let moves = 0; ; ++moves) {
     if ((await windows(page)).some((w) => w.title === 'High Score')) break;
@@ -317,7 +325,18 @@ try {
   check(true, 'No ends the program and the page says so');
   await page.evaluate(() => Module.tumblaPage.stored());
 
+  // The tab that was open all along lists the new score too, without a reload.
+  await watcher.bringToFront();
+  await menuCommand(watcher, 'g', 'h');
+  await waitForWindow(watcher, 'High Scores');
+  const watched = await windowPixels(watcher, 'High Scores');
+  check(watched.hash === listed.hash,
+        'a tab open during the game lists the new score as the game showed it', { watched, listed });
+  await watcher.keyboard.press('Enter');
+  await watcher.close();
+
   // ---- After a reload the score is still there.
+  await page.bringToFront();
   await page.reload();
   await page.waitForFunction(() => document.title.startsWith('Tumbla - '), { timeout: 30000 });
   const stored = await page.evaluate(() => {
@@ -360,6 +379,7 @@ try {
   const early = await openPage();
   await early.goto(url);
   await early.waitForFunction(() => document.title.startsWith('Tumbla - '), { timeout: 30000 });
+  await page.bringToFront();
   await menuCommand(page, 'g', 's');
   await sleep(300);
   board = await readBoard(page);
@@ -374,6 +394,7 @@ try {
   check(audio.state === 'running', 'the first sound starts the page\'s audio', audio);
   check(audio.settings, 'the sound switch is stored in the settings file', audio);
   await page.evaluate(() => Module.tumblaPage.stored());
+  await early.bringToFront();
   await menuCommand(early, 'g', 'h');  // opens the score file for writing
   await waitForWindow(early, 'High Scores');
   await early.keyboard.press('Enter');

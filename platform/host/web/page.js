@@ -154,7 +154,15 @@ Module.tumblaPage = (function () {
   // that every file closed after writing, renamed or deleted there is written
   // to IndexedDB on its own, at once. (A sync of the whole folder would also
   // delete what another tab of the game stored since this one started.)
+  //
+  // Other tabs of the game on this page hear of each change and make it in
+  // their own copy of the folder at once, so that one which rewrites the
+  // score table later starts from the table as this one left it, as two
+  // games in one folder do on the desktop.
   let pending = Promise.resolve();
+  const otherTabs = typeof BroadcastChannel === 'function'
+    ? new BroadcastChannel('tumbla-files:' + location.pathname) : null;
+  let takingChange = false;  // a change from another tab, not to pass on
   function inHome(path) {
     return typeof path === 'string' && path.startsWith(home + '/');
   }
@@ -186,13 +194,41 @@ Module.tumblaPage = (function () {
       }
       for (const each of paths) {
         IDBFS.loadLocalEntry(each, (error, entry) => {
-          if (!error) IDBFS.storeRemoteEntry(store, each, entry, () => {});
+          if (error) return;
+          IDBFS.storeRemoteEntry(store, each, entry, () => {});
+          if (otherTabs && each === path && entry.contents) {
+            otherTabs.postMessage({ path, mode: entry.mode, contents: entry.contents });
+          }
         });
       }
     });
   }
   function removePath(path) {
-    withStore((store) => IDBFS.removeRemoteEntry(store, path, () => {}));
+    withStore((store) => {
+      IDBFS.removeRemoteEntry(store, path, () => {});
+      if (otherTabs) otherTabs.postMessage({ path, removed: true });
+    });
+  }
+  // Another tab's change, made as the program makes its own: a new file put
+  // in the old one's place, so that a file open here keeps what it had.
+  function takeChange(change) {
+    if (!inHome(change.path)) return;
+    takingChange = true;
+    try {
+      if (change.removed) {
+        if (FS.analyzePath(change.path).exists) FS.unlink(change.path);
+      } else {
+        const incoming = change.path + '.from-another-tab';
+        FS.mkdirTree(change.path.slice(0, change.path.lastIndexOf('/')));
+        FS.writeFile(incoming, change.contents);
+        FS.chmod(incoming, change.mode);
+        FS.rename(incoming, change.path);
+      }
+    } catch (error) {
+      console.warn('Tumbla: could not take another tab\'s change to', change.path, error);
+    } finally {
+      takingChange = false;
+    }
   }
   Module.preRun = Module.preRun || [];
   Module.preRun.push(() => {
@@ -205,7 +241,9 @@ Module.tumblaPage = (function () {
       const close = FS.close;
       FS.close = function (stream) {
         const result = close.apply(this, arguments);
-        if (inHome(stream.path) && (stream.flags & 3) !== 0) storePath(stream.path);
+        if (!takingChange && inHome(stream.path) && (stream.flags & 3) !== 0) {
+          storePath(stream.path);
+        }
         return result;
       };
       const rename = FS.rename;
@@ -213,17 +251,18 @@ Module.tumblaPage = (function () {
         const result = rename.apply(this, arguments);
         from = PATH_FS.resolve(from);
         to = PATH_FS.resolve(to);
-        if (inHome(from)) removePath(from);
-        if (inHome(to)) storePath(to);
+        if (!takingChange && inHome(from)) removePath(from);
+        if (!takingChange && inHome(to)) storePath(to);
         return result;
       };
       const unlink = FS.unlink;
       FS.unlink = function (path) {
         const result = unlink.apply(this, arguments);
         path = PATH_FS.resolve(path);
-        if (inHome(path)) removePath(path);
+        if (!takingChange && inHome(path)) removePath(path);
         return result;
       };
+      if (otherTabs) otherTabs.onmessage = (message) => takeChange(message.data);
       removeRunDependency('tumbla-home');
     });
   });
