@@ -27,6 +27,11 @@ const kCellHeight = 40;
 const kMenuBarHeight = 20;
 const kFrame = 3;
 const kCaption = 18;
+// Where the board lies in the main window, handed to the page's side.
+const kGeometry = {
+  frame: kFrame, caption: kCaption, menu: kMenuBarHeight, columns: kBoardColumns,
+  rows: kBoardRows, cellWidth: kCellWidth, cellHeight: kCellHeight,
+};
 const kName = 'Champion';
 const kStoredName = 'Champio';  // the name field takes seven characters
 
@@ -111,10 +116,7 @@ async function readBoard(page) {
       }
     }
     return { cells, scale };
-  }, {
-    frame: kFrame, caption: kCaption, menu: kMenuBarHeight, columns: kBoardColumns,
-    rows: kBoardRows, cellWidth: kCellWidth, cellHeight: kCellHeight,
-  });
+  }, kGeometry);
 }
 
 // Groups of two or more touching cells of one kind, largest last.
@@ -142,9 +144,9 @@ function groups(cells) {
   return found.sort((a, b) => a.length - b.length);
 }
 
-// Clicks the middle of a board cell, in the page's own coordinates.
-async function clickCell(page, cell) {
-  const point = await page.evaluate((target, geometry) => {
+// The middle of a board cell, in the page's own coordinates.
+async function cellPoint(page, cell) {
+  return page.evaluate((target, geometry) => {
     const canvas = document.getElementById('screen');
     const main = Module.tumblaPage.windows.find((w) => w.main);
     const box = canvas.getBoundingClientRect();
@@ -153,10 +155,11 @@ async function clickCell(page, cell) {
     const y = main.y + geometry.frame + geometry.caption + geometry.menu +
               (target.row + 0.5) * geometry.cellHeight;
     return { x: box.left + x * perLogical, y: box.top + y * perLogical };
-  }, cell, {
-    frame: kFrame, caption: kCaption, menu: kMenuBarHeight, cellWidth: kCellWidth,
-    cellHeight: kCellHeight,
-  });
+  }, cell, kGeometry);
+}
+
+async function clickCell(page, cell) {
+  const point = await cellPoint(page, cell);
   await page.mouse.click(point.x, point.y);
 }
 
@@ -227,10 +230,7 @@ try {
       }
     }
     return false;
-  }, { timeout: 30000, polling: 'raf' }, {
-    frame: kFrame, caption: kCaption, menu: kMenuBarHeight, cellWidth: kCellWidth,
-    cellHeight: kCellHeight,
-  });
+  }, { timeout: 30000, polling: 'raf' }, kGeometry);
   const firstBoard = await page.evaluate(() => window.firstBoardAt);
   let board = await readBoard(page);
   const kinds = new Set(board.cells.map((cell) => cell.hash));
@@ -460,25 +460,9 @@ try {
       if (performance.now() < until) requestAnimationFrame(sample);
     };
     requestAnimationFrame(sample);
-  }, tapped, {
-    frame: kFrame, caption: kCaption, menu: kMenuBarHeight, cellWidth: kCellWidth,
-    cellHeight: kCellHeight,
-  });
+  }, tapped, kGeometry);
   const denseTitle = await dense.title();
-  const tapAt = await dense.evaluate((cell, geometry) => {
-    const canvas = document.getElementById('screen');
-    const main = Module.tumblaPage.windows.find((w) => w.main);
-    const box = canvas.getBoundingClientRect();
-    const perLogical = box.width / main.width;
-    return {
-      x: box.left + (main.x + geometry.frame + (cell.column + 0.5) * geometry.cellWidth) * perLogical,
-      y: box.top + (main.y + geometry.frame + geometry.caption + geometry.menu +
-                    (cell.row + 0.5) * geometry.cellHeight) * perLogical,
-    };
-  }, tapped, {
-    frame: kFrame, caption: kCaption, menu: kMenuBarHeight, cellWidth: kCellWidth,
-    cellHeight: kCellHeight,
-  });
+  const tapAt = await cellPoint(dense, tapped);
   await dense.touchscreen.tap(tapAt.x, tapAt.y);
   const afterTap = await waitForTitle(dense, (title) => title !== denseTitle);
   check(afterTap !== denseTitle, 'a tap on a group removes it', afterTap);
