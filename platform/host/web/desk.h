@@ -81,8 +81,8 @@ public:
     // The desk rectangle a drawable-area rectangle of the window covers.
     Rect ToDesk(WindowId window, const Rect& area) const;
 
-    // The pointer, in logical desk pixels. Returns what the program hears of
-    // it; everything that changes the picture adds to Damage().
+    // The pointer, in logical desk pixels. What the program hears of it waits
+    // in TakeEvent; what it changes on the desk adds to TakeDamage.
     void PointerDown(int x, int y, int button, unsigned modifiers);
     void PointerUp(int x, int y, int button, unsigned modifiers);
     void PointerMove(int x, int y);
