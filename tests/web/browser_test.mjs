@@ -275,6 +275,21 @@ try {
   await page.waitForFunction(() => Module.tumblaPage.windows.length === 1, { timeout: 5000 });
   check((await windows(page))[0].active, 'N closes the box and the main window is active again');
 
+  // Keys with Ctrl are the browser's (reload, close the tab); others the game's.
+  const keyHandling = await page.evaluate(() => {
+    const press = (init) => {
+      const e = new KeyboardEvent('keydown', Object.assign({ cancelable: true, bubbles: true }, init));
+      document.dispatchEvent(e);
+      document.dispatchEvent(new KeyboardEvent('keyup', init));
+      return e.defaultPrevented;
+    };
+    return { ctrlR: press({ key: 'r', code: 'KeyR', ctrlKey: true }),
+             f5: press({ key: 'F5', code: 'F5' }),
+             space: press({ key: ' ', code: 'Space' }) };
+  });
+  check(!keyHandling.ctrlR && !keyHandling.f5 && keyHandling.space,
+        'Ctrl+R and F5 are left to the browser, other keys go to the game', keyHandling);
+
   // ---- About opens and closes.
   await menuCommand(page, 'h', 'a');
   await waitForWindow(page, 'About Tumbla');

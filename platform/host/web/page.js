@@ -107,21 +107,23 @@ Module.tumblaPage = (function () {
     return 0;
   }
 
-  // Keys belong to the game unless they are typed into the page itself.
+  // Keys belong to the game unless they are typed into the page itself or
+  // held with Ctrl or the system key, which the game has no use for and the
+  // browser's own shortcuts need (reload, close the tab).
   function forTheGame(e) {
+    if (e.ctrlKey || e.metaKey) return false;
     return !(e.target && e.target.closest && e.target.closest('.help-panel, input, textarea'));
   }
 
   document.addEventListener('keydown', (e) => {
     if (!forTheGame(e)) return;
     const key = virtualKey(e);
-    if (!key) return;
-    push({ kind: Kind.KeyDown, key, modifiers: modifiers(e), repeat: e.repeat });
-    // What typing the key gives, in the game's Latin-1.
-    if (e.key && e.key.length === 1 && !e.ctrlKey && !e.altKey && e.key.charCodeAt(0) <= 0xFF) {
-      push({ kind: Kind.Text, text: e.key });
-    }
-    e.preventDefault();
+    if (key) push({ kind: Kind.KeyDown, key, modifiers: modifiers(e), repeat: e.repeat });
+    // What typing the key gives, in the game's Latin-1, even from a key
+    // that has no virtual-key code of its own.
+    const typed = e.key && e.key.length === 1 && !e.altKey && e.key.charCodeAt(0) <= 0xFF;
+    if (typed) push({ kind: Kind.Text, text: e.key });
+    if (key || typed) e.preventDefault();
   });
   document.addEventListener('keyup', (e) => {
     if (!forTheGame(e)) return;
