@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/latin1.h"
 #include "platform/host/scale.h"
 #include "platform/host/web/desk.h"
 #include "platform/host/web/page.h"
@@ -31,19 +32,6 @@ int PageScale() {
     std::snprintf(dpi, sizeof dpi, "%.3f", PageDevicePixelRatio() * 96.0);
     const int n = DpiScale(dpi);
     return n > 0 ? n : 1;
-}
-
-// Our texts are Latin-1; the page's are UTF-8.
-void Utf8FromLatin1(const std::string& latin1, std::string* out) {
-    out->clear();
-    for (unsigned char c : latin1) {
-        if (c < 0x80) {
-            out->push_back(static_cast<char>(c));
-        } else {
-            out->push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
 }
 
 void Flush(Rect area) {
@@ -81,10 +69,10 @@ void PublishWindows() {
     std::string list;
     for (WindowId id : desk.Stacking()) {
         if (!desk.Shown(id)) continue;
-        std::string title;
-        Utf8FromLatin1(desk.Title(id), &title);
-        for (char& c : title) {
-            if (c == '\t' || c == '\n') c = ' ';
+        char title[512];
+        Utf8FromLatin1(desk.Title(id), title, sizeof title);
+        for (char* c = title; *c; ++c) {
+            if (*c == '\t' || *c == '\n') *c = ' ';
         }
         const Rect r = desk.Outer(id);
         char numbers[96];
@@ -142,9 +130,9 @@ void Feed(const PageInput& in) {
 
 void ShowTitle(WindowId window) {
     if (window == 0 || window != desk.MainWindow()) return;
-    std::string utf8;
-    Utf8FromLatin1(desk.Title(window), &utf8);
-    PageSetTitle(utf8.c_str());
+    char utf8[512];
+    Utf8FromLatin1(desk.Title(window), utf8, sizeof utf8);
+    PageSetTitle(utf8);
 }
 
 }  // namespace

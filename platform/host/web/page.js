@@ -282,6 +282,8 @@ Module.tumblaPage = (function () {
   };
 
   const helpPanels = new Map();
+  let image = null;  // the canvas's pixels in the program's memory
+  let imageAt = 0;
 
   function showHelp(key, html) {
     let panel = helpPanels.get(key);
@@ -343,8 +345,15 @@ Module.tumblaPage = (function () {
       document.body.classList.add('running');
     },
     putPixels(pixels, width, height, x, y, w, h) {
-      const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
-      context.putImageData(new ImageData(bytes, width, height), 0, 0, x, y, w, h);
+      // A view of the program's memory, made again only when the picture or
+      // the memory moved (it grows), not at every frame.
+      if (!image || image.data.buffer !== HEAPU8.buffer || imageAt !== pixels ||
+          image.width !== width || image.height !== height) {
+        image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4),
+                              width, height);
+        imageAt = pixels;
+      }
+      context.putImageData(image, 0, 0, x, y, w, h);
     },
     takeInput(fields, text, textSize) {
       const item = queue.shift();
