@@ -11,7 +11,7 @@
 
 namespace platform_testing {
 
-enum Modifier : unsigned { kShift = 1, kControl = 2, kAlt = 4 };
+enum Modifier : unsigned { kShift = 1, kControl = 2, kAlt = 4, kAltGr = 8 };
 
 // Called whenever any message loop of the layer (GetMessageA, a message box,
 // a dialog box, the menu) has nothing to do and would block. The hook looks at

@@ -115,6 +115,19 @@ unsigned Modifiers(Uint16 mod) {
     if (mod & KMOD_SHIFT) result |= kShift;
     if (mod & KMOD_CTRL) result |= kControl;
     if (mod & KMOD_ALT) result |= kAlt;
+    if (mod & KMOD_MODE) result |= kAltGr;
+    return result;
+}
+
+// SDL reports AltGr as the right Alt key; on layouts that have AltGr it is
+// the third level's shift, not the Alt of menus.
+unsigned KeyModifiers(const SDL_KeyboardEvent& key) {
+    const Uint16 mod = key.keysym.mod;
+    unsigned result = Modifiers(mod);
+    if ((mod & KMOD_RALT) && !(mod & KMOD_LALT)) {
+        SDL_Window* sdl = SDL_GetWindowFromID(key.windowID);
+        if (sdl && X11RightAltIsAltGr(sdl)) result = (result & ~kAlt) | kAltGr;
+    }
     return result;
 }
 
@@ -123,6 +136,7 @@ Uint16 SdlModifiers(unsigned modifiers) {
     if (modifiers & kShift) mod |= KMOD_LSHIFT;
     if (modifiers & kControl) mod |= KMOD_LCTRL;
     if (modifiers & kAlt) mod |= KMOD_LALT;
+    if (modifiers & kAltGr) mod |= KMOD_MODE;
     return mod;
 }
 
@@ -186,7 +200,7 @@ bool Translate(const SDL_Event& in, Event* out) {
             out->type = in.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
             out->window = in.key.windowID;
             out->key = VirtualKey(in.key.keysym.sym);
-            out->modifiers = Modifiers(in.key.keysym.mod);
+            out->modifiers = KeyModifiers(in.key);
             out->repeat = in.key.repeat != 0;
             return out->key != 0;
         case SDL_TEXTINPUT:

@@ -102,7 +102,9 @@ void LastPointerPosition(int* x, int* y);
 // Moves the tracked pointer (tests driving a headless layer).
 void SetTrackedPointer(int x, int y);
 
-enum Modifier : unsigned { kShift = 1, kControl = 2, kAlt = 4 };
+// kAltGr: the layout's third level (AltGr, or Ctrl+Alt from a browser on
+// Windows), which types characters and is not the Alt of menus and system keys.
+enum Modifier : unsigned { kShift = 1, kControl = 2, kAlt = 4, kAltGr = 8 };
 
 enum class EventType {
     None,

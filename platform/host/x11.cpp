@@ -116,6 +116,17 @@ void IgnoreX11ErrorsForGoneWindows() {
     previousErrorHandler = XSetErrorHandler(IgnoreGoneWindows);
 }
 
+bool X11RightAltIsAltGr(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    if (!X11Info(window, &info)) return false;
+    Display* display = info.info.x11.display;
+    // Layouts with AltGr put the third level's shift on the right Alt key
+    // and keep no Alt_R anywhere; the US layout keeps Alt_R there.
+    return XKeysymToKeycode(display, XK_Alt_R) == 0 &&
+           (XKeysymToKeycode(display, XK_ISO_Level3_Shift) != 0 ||
+            XKeysymToKeycode(display, XK_Mode_switch) != 0);
+}
+
 std::string X11DpiResource() {
     // SDL keeps its connection to itself until a window exists, and the
     // scale is needed before the first one: a short connection of our own.
@@ -141,6 +152,7 @@ std::string X11DpiResource() {
 bool QueryX11Pointer(SDL_Window*, int*, int*) { return false; }
 void SetX11Frame(SDL_Window*, const WindowOptions&, SDL_Window*) {}
 void IgnoreX11ErrorsForGoneWindows() {}
+bool X11RightAltIsAltGr(SDL_Window*) { return false; }
 std::string X11DpiResource() { return std::string(); }
 #endif
 

@@ -21,6 +21,9 @@ void SetX11Frame(SDL_Window* window, const WindowOptions& options, SDL_Window* o
 // message box that has just closed), and Xlib's default handler would end
 // the program for it. Other errors still go to the handler before ours.
 void IgnoreX11ErrorsForGoneWindows();
+// True when the keyboard layout has no plain right Alt: that key is then
+// AltGr, which types the characters of the keys' third level.
+bool X11RightAltIsAltGr(SDL_Window* window);
 // The value of the Xft.dpi resource of the display SDL talks to, as the
 // desktop set it; empty when there is none or no X11 display.
 std::string X11DpiResource();

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/host/host.h"
+#include "platform/user/input_queue.h"
 #include "platform/user/menu_bar.h"
 #include "platform/user/menu_tracking.h"
 #include "platform/user/window.h"
@@ -75,6 +76,12 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
             if (wParam == VK_F4 && (lParam & (1 << 29))) {
                 SendMessageA(user::TopLevelOf(window), WM_SYSCOMMAND, SC_CLOSE, 0);
             } else if (wParam == VK_F10) {
+                SendMessageA(user::TopLevelOf(window), WM_SYSCOMMAND, SC_KEYMENU, 0);
+            }
+            return 0;
+        case WM_SYSKEYUP:
+            // Alt pressed and released alone does what F10 does.
+            if (wParam == VK_MENU && user::AltReleasedAlone()) {
                 SendMessageA(user::TopLevelOf(window), WM_SYSCOMMAND, SC_KEYMENU, 0);
             }
             return 0;

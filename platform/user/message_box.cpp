@@ -200,6 +200,15 @@ LRESULT CALLBACK MessageBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM
             }
             return 0;
         }
+        case WM_SYSKEYDOWN:
+            // Alt with a button's letter presses it too.
+            for (int i = 0; i < box->count; ++i) {
+                if (box->buttons[i].key && wParam == static_cast<WPARAM>(box->buttons[i].key)) {
+                    box->result = box->buttons[i].result;
+                    return 0;
+                }
+            }
+            return DefWindowProcA(window, message, wParam, lParam);
         case WM_LBUTTONDOWN: {
             int hit = ButtonAt(box, lParam);
             if (hit >= 0) {

@@ -11,7 +11,6 @@ namespace {
 struct Queued {
     MSG msg;
     unsigned modifiers;  // keys only: modifiers held when the key went down
-    char text;           // keys only: the character the host's text input gave, or 0
 };
 
 // The last key message handed out, so TranslateMessage knows its text.
@@ -90,8 +89,7 @@ DWORD MessageTime() {
     return ++counter;
 }
 
-void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam, unsigned modifiers,
-          bool next) {
+void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam, unsigned modifiers, bool next) {
     if (queue.capacity() == 0) queue.reserve(256);
     Queued q{};
     q.msg.hwnd = window;
@@ -117,30 +115,33 @@ bool TakePosted(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
         queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(i));
         *msg = taken.msg;
         if (taken.msg.message == WM_KEYDOWN || taken.msg.message == WM_SYSKEYDOWN) {
-            lastKey = LastKey{taken.msg, taken.modifiers, taken.text, false, true};
+            lastKey = LastKey{taken.msg, taken.modifiers, 0, false, true};
         }
         return true;
     }
     return false;
 }
 
-bool TakeKeyText(HWND top, char c) {
-    for (size_t i = queue.size(); i-- > 0;) {
-        Queued& q = queue[i];
-        if ((q.msg.message == WM_KEYDOWN || q.msg.message == WM_SYSKEYDOWN) &&
-            TopLevelOf(q.msg.hwnd) == top) {
-            if (q.text == 0) {
-                q.text = c;
-                return true;
-            }
-            break;
-        }
-    }
-    if (lastKey.valid && !lastKey.translated && TopLevelOf(lastKey.msg.hwnd) == top) {
+bool TakeKeyText(char c) {
+    if (lastKey.valid && !lastKey.translated && lastKey.text == 0) {
         lastKey.text = c;
         return true;
     }
     return lastKey.valid && lastKey.translated;
+}
+
+void HandOutInput(MSG* msg, HWND window, UINT message, WPARAM wParam, LPARAM lParam, POINT pointer,
+                  unsigned modifiers, char text) {
+    *msg = MSG{};
+    msg->hwnd = window;
+    msg->message = message;
+    msg->wParam = wParam;
+    msg->lParam = lParam;
+    msg->time = MessageTime();
+    msg->pt = pointer;
+    if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
+        lastKey = LastKey{*msg, modifiers, text, false, true};
+    }
 }
 
 void RemoveMessagesFor(HWND window) {
@@ -170,6 +171,8 @@ BOOL WINAPI TranslateMessage(const MSG* msg) {
         user::lastKey.translated = true;
     }
     const bool control = (modifiers & host::kControl) != 0;
+    // AltGr makes only what the layout types with it.
+    if ((modifiers & host::kAltGr) && !text) return FALSE;
     char c =
         text && !control ? text : user::CharacterForKey(static_cast<UINT>(msg->wParam), modifiers);
     if (c == 0) return FALSE;

@@ -12,9 +12,13 @@ void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam, unsigned modi
           bool next = false);
 // Takes the first posted message GetMessageA's filters let through.
 bool TakePosted(MSG* msg, HWND window, UINT filterMin, UINT filterMax);
-// Gives the text the host typed to the key press it belongs to, still waiting
-// or just taken; false when no key takes it and it is a character of its own.
-bool TakeKeyText(HWND top, char c);
+// Gives the text the host typed to the key press just taken; false when no
+// key takes it and it is a character of its own.
+bool TakeKeyText(char c);
+// Hands out an input message addressed now, remembering a key's host
+// modifiers and text for TranslateMessage.
+void HandOutInput(MSG* msg, HWND window, UINT message, WPARAM wParam, LPARAM lParam, POINT pointer,
+                  unsigned modifiers, char text);
 // Drops posted messages for a window being destroyed.
 void RemoveMessagesFor(HWND window);
 // The host modifiers (Shift, Ctrl, Alt) held when a key message's key went

@@ -37,11 +37,26 @@ void EndModal(const ModalState& state) {
     if (Window* box = Lookup(state.window)) {
         if (box->host) host::ShowWindow(box->host, false);
     }
-    // Without a window manager nobody gives the focus back.
+    // The owner becomes active again and gets the focus back now, whatever
+    // the window manager reported while the box was up.
     Window* top = Lookup(state.owner);
     if (top && top->visible && top->enabled) {
         host::FocusWindow(top->host);
-        ChangeFocus(Lookup(top->focusChild) ? top->focusChild : state.owner);
+        const bool childKept = Lookup(top->focusChild) && IsWindow(top->focusChild) &&
+                               TopLevelOf(top->focusChild) == state.owner;
+        ChangeFocus(childKept ? top->focusChild : state.owner);
+    }
+}
+
+void ActivateModalOver(HWND top) {
+    HWND modal = ActiveModal();
+    Window* box = Lookup(modal);
+    if (!box || !(box->owner == top || IsWithin(box->owner, top))) return;
+    host::FocusWindow(box->host);
+    // The box gets back the control that had the focus when it lost it (the
+    // name field, say), not the box itself.
+    if (!GetFocus() || TopLevelOf(GetFocus()) != modal) {
+        ChangeFocus(Lookup(box->focusChild) ? box->focusChild : modal);
     }
 }
 

@@ -18,5 +18,8 @@ ModalState BeginModal(HWND window, HWND owner);
 void EndModal(const ModalState& state);
 // The innermost modal window still open, or null.
 HWND ActiveModal();
+// Activating a window a modal box has disabled activates the box instead,
+// with the control that last had its focus.
+void ActivateModalOver(HWND top);
 
 }  // namespace user

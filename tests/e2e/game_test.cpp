@@ -366,6 +366,66 @@ TEST(GameDeathTest, AGameEndsAndNoEndsTheProgram) {
                 "\\[answering no\\]\n\\[at exit: finished game kept\\]\n$");
 }
 
+void ReportFirstRowAtExit() {
+    std::fprintf(stderr, "[first row at exit: %s]\n",
+                 test_files::ReadBytes("TUMBLA.HSC").substr(0, 10).c_str());
+    std::fflush(stderr);
+}
+
+// Keys typed while the last group explodes wait for the name dialog and go
+// to its field: Q is a letter of the name there, not the main window's Quit,
+// and an Esc typed ahead ends the dialog with the name as it stands.
+std::vector<Step> TypeAheadAtTheEnd(const char* typedAhead, bool escapeToo, const char* more) {
+    return {
+        [] {
+            SetBoard(kLastPairBoard);
+            Repaint();
+        },
+        [typedAhead, escapeToo] {
+            pt::ClickClient(mainWindow, CentreX(0), CentreY(9));
+            pt::TypeText(typedAhead);
+            if (escapeToo) pt::PressKey(VK_ESCAPE);
+        },
+        [escapeToo, more] {
+            if (escapeToo) {
+                ModalTitled("High Scores");
+                pt::PressKey(VK_RETURN);
+                return;
+            }
+            HWND name = ModalTitled("High Score");
+            char field[16] = "";
+            GetDlgItemTextA(name, IDC_NAME_EDIT, field, sizeof field);
+            E2E_CHECK_EQ(std::string(field), std::string("q"));
+            pt::TypeText(more);
+            pt::PressKey(VK_RETURN);
+        },
+        [escapeToo] {
+            if (!escapeToo) {
+                ModalTitled("High Scores");
+                pt::PressKey(VK_RETURN);
+                return;
+            }
+            ModalTitled("Tumbla");
+            std::atexit(ReportFirstRowAtExit);
+            Say("answering n");
+            pt::PressKey('N');
+        },
+        [] {
+            ModalTitled("Tumbla");
+            std::atexit(ReportFirstRowAtExit);
+            Say("answering n");
+            pt::PressKey('N');
+        },
+    };
+}
+
+TEST(GameDeathTest, KeysTypedDuringTheLastExplosionGoToTheNameField) {
+    EXPECT_EXIT(RunGame(TypeAheadAtTheEnd("q", false, "Ann")), ::testing::ExitedWithCode(0),
+                "\\[answering n\\]\n\\[first row at exit: qAnn      \\]\n$");
+    EXPECT_EXIT(RunGame(TypeAheadAtTheEnd("bo", true, "")), ::testing::ExitedWithCode(0),
+                "\\[answering n\\]\n\\[first row at exit: bo        \\]\n$");
+}
+
 // Neither question has a Cancel button: Esc and the window manager's close
 // request leave it up, and only Yes or No answer it.
 TEST(GameDeathTest, TheQuestionsCanOnlyBeAnsweredYesOrNo) {

@@ -730,14 +730,16 @@ void Monkey::ActMenu() {
     }
 }
 
-// Clicks and keys for the main window while a modal window is up: all dropped.
+// Clicks on the main window while a modal window is up are dropped, and the
+// window manager activating it gives the focus straight back to the box.
+// (Keys go to the focus window wherever the host reported them.)
 void Monkey::StrayInputToMain() {
     Count("stray input to the blocked main window");
     if (Chance(0.5)) {
         pt::ClickClient(mainWindow, Rand(600), Rand(400));
     } else {
-        static const UINT keys[] = {VK_ESCAPE, 'Q', VK_F1, VK_RETURN, 'A'};
-        pt::PressKey(keys[Rand(5)], 0, mainWindow);
+        pt::FocusLost(pt::ActiveModalWindow());
+        pt::FocusGained(mainWindow);
     }
     ExpectUnchanged(screen, "input to the blocked main window");
 }

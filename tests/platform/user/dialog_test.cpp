@@ -137,10 +137,15 @@ INT_PTR CALLBACK TestProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
 
 int ownerPaints = 0;
 int ownerFocusGains = 0;
+int ownerInput = 0;  // keys, characters and clicks the owner was given
 
 LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_PAINT) ++ownerPaints;
     if (message == WM_SETFOCUS) ++ownerFocusGains;
+    if (message == WM_KEYDOWN || message == WM_CHAR || message == WM_LBUTTONDOWN ||
+        message == WM_SYSKEYDOWN) {
+        ++ownerInput;
+    }
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -167,6 +172,7 @@ protected:
         procLog = ProcLog{};
         ownerPaints = 0;
         ownerFocusGains = 0;
+        ownerInput = 0;
         steps.clear();
         nextStep = 0;
         pt::SetIdleHook([] {
@@ -369,6 +375,77 @@ TEST_F(DialogTest, ActivatingTheOwnerGivesTheFocusBackToTheBoxsField) {
                                            pt::PressKey(VK_ESCAPE);
                                        }});
     EXPECT_EQ(typed, "Ann");
+}
+
+// Input the owner's loop has already read from the host (a key and a click
+// made while the owner was busy) waits in the input queue until a loop takes
+// it, and goes where it belongs then: clicks on the disabled owner nowhere,
+// keys to the box's field that has the focus.
+TEST_F(DialogTest, InputReadBeforeABoxOpensIsAddressedWhenTheBoxTakesIt) {
+    struct Case {
+        const char* keys;
+        UINT key;  // or a key without text
+        const char* typed;
+        INT_PTR result;
+    };
+    const Case cases[] = {
+        {"q", 0, "q", 100 + IDOK},
+        {nullptr, VK_ESCAPE, nullptr, 100 + IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        procLog = ProcLog{};
+        procLog.initResult = 0;
+        procLog.focusOnInit = kEdit;
+        ownerInput = 0;
+        SetFocus(owner);
+        pt::ClickClient(owner, 5, 5);
+        if (c.keys) pt::TypeText(c.keys);
+        if (c.key) pt::PressKey(c.key);
+        // The owner's loop reads the host's events while it takes this.
+        PostMessageA(owner, WM_USER, 0, 0);
+        MSG msg;
+        ASSERT_TRUE(GetMessageA(&msg, owner, 0, 0));
+        ASSERT_EQ(msg.message, static_cast<UINT>(WM_USER));
+        std::string typed;
+        std::vector<std::function<void()>> script;
+        if (c.typed) {
+            script.push_back([&] {
+                typed = EditText();
+                EXPECT_EQ(GetFocus(), Item(kEdit));
+                pt::PressKey(VK_RETURN);
+            });
+        }
+        EXPECT_EQ(Run(MAKEINTRESOURCEA(kKeysDialog), script), c.result);
+        if (c.typed) {
+            EXPECT_EQ(typed, c.typed);
+        }
+        EXPECT_EQ(ownerInput, 0) << "the disabled owner was given input";
+        // What is left waits for the owner's loop.
+        steps = {[] { PostMessageA(nullptr, WM_NULL, 0x1D1E, 0); }};
+        nextStep = 0;
+        for (;;) {
+            ASSERT_TRUE(GetMessageA(&msg, nullptr, 0, 0));
+            if (msg.message == WM_NULL && msg.wParam == 0x1D1E) break;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        EXPECT_EQ(ownerInput, 0) << "input for the box reached the owner afterwards";
+    }
+}
+
+// The window manager moves its focus to the box and reports the owner's loss
+// of it; when the box ends, the owner still becomes active with the focus.
+TEST_F(DialogTest, TheOwnerGetsTheFocusBackWhateverTheWindowManagerSaidMeanwhile) {
+    Run(MAKEINTRESOURCEA(kKeysDialog), {[&] {
+                                            pt::FocusGained(Dialog());
+                                            pt::FocusLost(owner);
+                                        },
+                                        [&] {
+                                            ownerFocusGains = 0;
+                                            EndDialog(Dialog(), 1);
+                                        }});
+    EXPECT_EQ(GetFocus(), owner);
+    EXPECT_EQ(ownerFocusGains, 1);
 }
 
 TEST_F(DialogTest, EditTakesTypingAndEditingKeysWithoutALengthLimit) {

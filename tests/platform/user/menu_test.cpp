@@ -133,6 +133,12 @@ TEST(Menu, TheKeyboardReachesEveryCommand) {
         {"Alt+G then Esc, Esc", {{'G', pt::kAlt}, {VK_ESCAPE, 0}, {VK_ESCAPE, 0}}, {}},
         {"F10 then F10", {{VK_F10, 0}, {VK_F10, 0}}, {}},
         {"Alt+Z opens nothing", {{'Z', pt::kAlt}, {VK_RETURN, 0}}, {}},
+        {"Alt alone, Down, Down, Enter",
+         {{VK_MENU, pt::kAlt}, {VK_DOWN, 0}, {VK_DOWN, 0}, {VK_RETURN, 0}},
+         {40008}},
+        {"Alt alone then G, N", {{VK_MENU, pt::kAlt}, {'G', 0}, {'N', 0}}, {40003}},
+        {"Alt alone twice", {{VK_MENU, pt::kAlt}, {VK_MENU, pt::kAlt}, {VK_RETURN, 0}}, {}},
+        {"AltGr alone opens nothing", {{VK_MENU, pt::kAltGr}, {VK_DOWN, 0}, {VK_RETURN, 0}}, {}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RunKeys(c.keys), c.expected) << c.name;

@@ -14,6 +14,8 @@ enum class Answer {
     Escape,
     Y,
     N,
+    AltY,
+    AltN,
     TabEnter,
     Space,
     ClickYes,
@@ -36,6 +38,12 @@ void Give(Answer answer) {
             break;
         case Answer::N:
             pt::PressKey('N');
+            break;
+        case Answer::AltY:
+            pt::PressKey('Y', pt::kAlt);
+            break;
+        case Answer::AltN:
+            pt::PressKey('N', pt::kAlt);
             break;
         case Answer::TabEnter:
             pt::PressKey(VK_TAB);
@@ -77,6 +85,8 @@ TEST(MessageBox, EveryKeyAndButtonGivesItsAnswer) {
         {MB_YESNO | MB_ICONQUESTION, Answer::Close, kIgnored},
         {MB_YESNO | MB_ICONQUESTION, Answer::Y, IDYES},
         {MB_YESNO | MB_ICONQUESTION, Answer::N, IDNO},
+        {MB_YESNO | MB_ICONQUESTION, Answer::AltY, IDYES},
+        {MB_YESNO | MB_ICONQUESTION, Answer::AltN, IDNO},
         {MB_YESNO | MB_ICONQUESTION, Answer::TabEnter, IDNO},
         {MB_YESNO | MB_ICONQUESTION, Answer::Space, IDYES},
         {MB_YESNO | MB_ICONQUESTION, Answer::ClickYes, IDYES},

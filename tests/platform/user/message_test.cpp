@@ -105,6 +105,9 @@ TEST(Messages, TranslateMessageMakesTheCharactersTheGameReads) {
         {VK_TAB, 0, nullptr, 9},
         {'7', 0, "7", '7'},
         {0xBF, pt::kShift, nullptr, '?'},
+        // AltGr (the layout's third level) types characters, in Latin-1.
+        {'Q', pt::kAltGr, "@", '@'},
+        {'M', pt::kAltGr, "\xB5", 0xB5},
     };
     for (const Case& c : cases) {
         pt::KeyDown(c.vk, c.modifiers, c.text);
@@ -132,6 +135,30 @@ TEST(Messages, AltKeysAreSystemKeysAndAltF4Closes) {
     EXPECT_FALSE(Has(got, main, WM_KEYDOWN));
     EXPECT_EQ(support::Count(main, WM_CLOSE), 1);
     EXPECT_FALSE(IsWindow(main));
+}
+
+// Posted messages come before input, input before paint, whenever the host
+// reported the input.
+TEST(Messages, PostedMessagesComeBeforeInputAndInputBeforePaint) {
+    HWND main = support::CreateMainWindow();
+    support::PumpUntilIdle();
+    pt::SetIdleHook(nullptr);
+    pt::KeyDown('A', 0, "a");
+    pt::Expose(main);
+    PostMessageA(main, WM_USER, 1, 0);
+    MSG msg;
+    ASSERT_TRUE(GetMessageA(&msg, main, 0, 0));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER));
+    // The key has been read from the host by now, and still waits behind a
+    // message posted after it was read.
+    PostMessageA(main, WM_USER, 2, 0);
+    std::vector<UINT> order;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(GetMessageA(&msg, main, 0, 0));
+        order.push_back(msg.message);
+        DispatchMessageA(&msg);
+    }
+    EXPECT_EQ(order, (std::vector<UINT>{WM_USER, WM_KEYDOWN, WM_PAINT}));
 }
 
 TEST(Messages, TheCloseButtonReachesTheProcedureAsWmClose) {
