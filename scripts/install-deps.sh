@@ -35,6 +35,8 @@ if [ "${1:-}" != play ] && [ "${1:-}" != web ]; then
     libbenchmark-dev
     xvfb xdotool openbox
     x11-utils x11-xserver-utils wmctrl
+    # The desktop test types with AltGr on a German layout.
+    x11-xkb-utils xkb-data
     clang libclang-rt-14-dev
     # Building the Debian package and checking it (tests/package/check.sh).
     build-essential debhelper lintian desktop-file-utils appstream man-db

@@ -54,6 +54,10 @@ struct WindowFrame {
     bool maximize;
     bool resize;
     bool close;
+    // The window has a window menu, with or without the icon (a box's modal
+    // frame has none): its title bar then shows a close box, greyed where
+    // Close is not allowed.
+    bool windowMenu;
 };
 
 struct WindowOptions {

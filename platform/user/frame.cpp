@@ -11,6 +11,7 @@ host::WindowFrame FrameForStyles(DWORD style, DWORD exStyle, UINT classStyle) {
     // The window menu, and with it the buttons, lives in the title bar.
     const bool windowMenu = frame.caption && (style & WS_SYSMENU);
     // A modal frame shows no icon to open that menu from.
+    frame.windowMenu = windowMenu;
     frame.systemMenu = windowMenu && !(exStyle & WS_EX_DLGMODALFRAME);
     frame.minimize = windowMenu && (style & WS_MINIMIZEBOX);
     frame.maximize = windowMenu && (style & WS_MAXIMIZEBOX);

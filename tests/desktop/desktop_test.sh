@@ -6,7 +6,8 @@
 #    (_MOTIF_WM_HINTS, the dialog type, WM_TRANSIENT_FOR), read back with xprop;
 #  - "Quit ?" ignores Esc and a close request sent through the window
 #    manager (wmctrl -c), answers N; a click at the doubled position of a
-#    menu item opens its dialog; closing the main window ends the game with 0.
+#    menu item opens its dialog; closing the main window ends the game with 0;
+#  - on a German layout a name typed with AltGr keeps its "@" and "µ".
 #
 # Usage: desktop_test.sh TUMBLA WINDOW_PICTURE OUTPUT_FOLDER
 # Skips (exit 77) only when Xvfb is not installed. The screenshots are kept
@@ -31,7 +32,7 @@ fail() {
 pass() { echo "PASS: $*"; }
 
 command -v Xvfb >/dev/null 2>&1 || skip "no Xvfb (scripts/install-deps.sh installs xvfb)"
-for tool in openbox xdotool xprop xrdb wmctrl; do
+for tool in openbox xdotool xprop xrdb wmctrl setxkbmap; do
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (scripts/install-deps.sh installs it)"
 done
 
@@ -185,3 +186,39 @@ wait "$game_pid"
 code=$?
 [ $code -eq 0 ] || fail "the game ended with code $code: $(tail -n 30 "$tmp/game.log")"
 pass "a close request ends the game with exit code 0"
+
+echo "== a name typed with AltGr on a German keyboard layout"
+setxkbmap de || fail "setxkbmap de"
+rm -f TUMBLA.HSC
+start_game env TUMBLA_SCALE=1
+# Plays the deal to its end: a group at a time, each time the title changed.
+moves=0
+until [ -n "$(window_named "High Score")" ]; do
+  at=$("$picture" group "$main" 1) || fail "no group left after $moves moves and no name asked"
+  title=$(xdotool getwindowname "$main")
+  # shellcheck disable=SC2086
+  xdotool mousemove --window "$main" $at click 1
+  wait_for 10 sh -c "[ \"\$(xdotool getwindowname $main)\" != '$title' ] ||
+    xdotool search --onlyvisible --name '^High Score\$'" || fail "a click on a group did nothing"
+  sleep 0.2
+  moves=$((moves + 1))
+  [ $moves -lt 200 ] || fail "the game did not end after $moves moves"
+done
+name=$(window_named "High Score")
+wait_for 5 sh -c "[ \"\$(xdotool getwindowfocus)\" = $name ]" || fail "the name dialog did not take the focus"
+pass "the deal played to its end in $moves moves"
+# AltGr+Q is @ and AltGr+M is µ on this layout.
+xdotool type --delay 50 jo
+xdotool keydown ISO_Level3_Shift key q keyup ISO_Level3_Shift
+xdotool keydown ISO_Level3_Shift key m keyup ISO_Level3_Shift
+"$picture" save "$name" "$out/altgr-name.ppm" || fail "screenshot of the name"
+xdotool key Return
+wait_for 10 window_named "High Scores" || fail "Enter did not take the name"
+xdotool key Return
+wait_for 10 window_named Tumbla || fail "no question after the scores"
+xdotool key n
+wait_for 10 sh -c "! kill -0 $game_pid" || fail "N did not end the game"
+printf 'jo@\265      ' >"$tmp/expected-name"
+head -c 10 TUMBLA.HSC | cmp -s - "$tmp/expected-name" ||
+  fail "the stored name is '$(head -c 10 TUMBLA.HSC | od -An -c)', not jo@µ"
+pass "a name typed with AltGr is stored with its @ and µ"

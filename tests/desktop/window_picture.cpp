@@ -4,6 +4,9 @@
 //   window_picture blocks ONE SCALED N    checks that SCALED shows the game's
 //       window of ONE at scale N: each pixel an N x N block, the menu bar the
 //       same pixels, and every board cell one of the tile pictures of ONE.
+//   window_picture group WINDOW N          the centre of a cell of a group of
+//       two or more touching tiles on the board shown at scale N, "X Y" in
+//       the window's pixels; exit code 1 when there is none.
 // WINDOW is an X window id (decimal or 0x hex) or "root". Exit code 0 when
 // all holds.
 #include <X11/Xlib.h>
@@ -169,6 +172,46 @@ int Blocks(const char* onePath, const char* scaledPath, int n) {
     return 0;
 }
 
+// Cells of one kind show the same picture; an empty cell is one colour.
+int Group(const char* id, int n) {
+    Picture picture;
+    if (n < 1 || !Grab(id, &picture)) return Fail("cannot read the window");
+    if (picture.width < n * kColumns * kCellWidth ||
+        picture.height < n * (kMenuBarHeight + kRows * kCellHeight))
+        return Fail("the window is too small for the board");
+    Picture down;
+    down.width = picture.width / n;
+    down.height = picture.height / n;
+    down.pixels.resize(static_cast<size_t>(down.width) * down.height);
+    for (int y = 0; y < down.height; ++y)
+        for (int x = 0; x < down.width; ++x)
+            down.pixels[static_cast<size_t>(y) * down.width + x] = picture.At(n * x, n * y);
+    std::vector<std::string> cells;
+    for (int row = 0; row < kRows; ++row)
+        for (int column = 0; column < kColumns; ++column) cells.push_back(Cell(down, column, row));
+    auto empty = [](const std::string& cell) {
+        for (size_t i = sizeof(uint32_t); i < cell.size(); i += sizeof(uint32_t))
+            if (cell.compare(i, sizeof(uint32_t), cell, 0, sizeof(uint32_t)) != 0) return false;
+        return true;
+    };
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            const std::string& cell = cells[static_cast<size_t>(row * kColumns + column)];
+            if (empty(cell)) continue;
+            const bool right = column + 1 < kColumns &&
+                               cells[static_cast<size_t>(row * kColumns + column + 1)] == cell;
+            const bool below = row + 1 < kRows &&
+                               cells[static_cast<size_t>((row + 1) * kColumns + column)] == cell;
+            if (right || below) {
+                std::printf("%d %d\n", n * (column * kCellWidth + kCellWidth / 2),
+                            n * (kMenuBarHeight + row * kCellHeight + kCellHeight / 2));
+                return 0;
+            }
+        }
+    }
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -186,8 +229,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (command == "blocks" && argc == 5) return Blocks(argv[2], argv[3], std::atoi(argv[4]));
+    if (command == "group" && argc == 4) return Group(argv[2], std::atoi(argv[3]));
     std::fprintf(stderr,
                  "usage: window_picture size WINDOW | save WINDOW FILE | "
-                 "blocks ONE SCALED N\n");
+                 "blocks ONE SCALED N | group WINDOW N\n");
     return 2;
 }

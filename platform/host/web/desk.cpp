@@ -64,7 +64,7 @@ WindowId Desk::Create(const WindowOptions& options) {
     w.frame = options.frame;
     if (!w.frame.hinted) {
         // Nothing asked: what an ordinary overlapped window has.
-        w.frame = WindowFrame{true, true, true, true, true, true, false, true};
+        w.frame = WindowFrame{true, true, true, true, true, true, false, true, true};
     }
     w.owner = Find(options.owner) ? options.owner : 0;
     w.width = std::max(options.width, 1);
@@ -378,7 +378,7 @@ void Desk::PaintFrame(Window& w) {
     if (w.minimized) {
         w.bar.assign(static_cast<size_t>(kDeskIconWidth) * kBarHeight, 0);
         WindowFrame bar = w.frame;
-        bar.close = bar.systemMenu = bar.minimize = bar.maximize = false;
+        bar.close = bar.systemMenu = bar.windowMenu = bar.minimize = bar.maximize = false;
         look.frame = &bar;
         host::PaintFrame(FramePicture{w.bar.data(), kDeskIconWidth, kDeskIconWidth, kBarHeight},
                          look);
@@ -592,9 +592,15 @@ void Desk::PointerPosition(int* x, int* y) const {
     *y = pointerY_;
 }
 
-void Desk::Key(bool down, unsigned key, unsigned modifiers, bool repeat) {
+WindowId Desk::KeyWindow() const {
     const WindowId target = Find(active_) ? active_ : main_;
-    if (!Find(target) || key == 0) return;
+    const Window* w = Find(target);
+    return w && !w->minimized ? target : 0;
+}
+
+void Desk::Key(bool down, unsigned key, unsigned modifiers, bool repeat) {
+    const WindowId target = KeyWindow();
+    if (target == 0 || key == 0) return;
     Event event{};
     event.type = down ? EventType::KeyDown : EventType::KeyUp;
     event.window = target;
@@ -605,8 +611,8 @@ void Desk::Key(bool down, unsigned key, unsigned modifiers, bool repeat) {
 }
 
 void Desk::Text(const char* latin1) {
-    const WindowId target = Find(active_) ? active_ : main_;
-    if (!Find(target) || !latin1 || !*latin1) return;
+    const WindowId target = KeyWindow();
+    if (target == 0 || !latin1 || !*latin1) return;
     Event event{};
     event.type = EventType::Text;
     event.window = target;

@@ -124,6 +124,9 @@ private:
 
     Window* Find(WindowId id);
     const Window* Find(WindowId id) const;
+    // Where keys go: the active window, else the main one; 0 while that is
+    // minimised, for a minimised window is not active.
+    WindowId KeyWindow() const;
     // Where the window is drawn: its outer rectangle, or its title bar
     // alone along the bottom while minimised.
     Rect Shape(const Window& w) const;

@@ -136,7 +136,7 @@ bool CaptionButtonShown(const WindowFrame& frame, DeskPart part) {
     switch (part) {
         // A window menu without Close keeps its close box, greyed.
         case DeskPart::CloseButton:
-            return frame.close || frame.systemMenu;
+            return frame.close || frame.systemMenu || frame.windowMenu;
         // Either box brings the pair, the other one greyed.
         case DeskPart::MinimizeButton:
         case DeskPart::MaximizeButton:

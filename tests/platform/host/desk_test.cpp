@@ -19,11 +19,12 @@ using host::Rect;
 using host::WindowFrame;
 using host::WindowId;
 
-// hinted, caption, systemMenu, move, minimize, maximize, resize, close:
-// the main window, a dialog without a window menu, a window without caption.
-constexpr WindowFrame kMainFrame{true, true, true, true, true, false, false, true};
-constexpr WindowFrame kDialogFrame{true, true, false, true, false, false, false, false};
-constexpr WindowFrame kBareFrame{true, false, false, false, false, false, false, false};
+// hinted, caption, systemMenu, move, minimize, maximize, resize, close,
+// windowMenu: the main window, a dialog without a window menu, a window
+// without caption.
+constexpr WindowFrame kMainFrame{true, true, true, true, true, false, false, true, true};
+constexpr WindowFrame kDialogFrame{true, true, false, true, false, false, false, false, false};
+constexpr WindowFrame kBareFrame{true, false, false, false, false, false, false, false, false};
 
 constexpr int kCentered = host::kPositionCentered;
 
@@ -117,6 +118,32 @@ protected:
 
     Desk desk{1024, 768};
 };
+
+// The close box comes with the window menu, shown or not: a box that may
+// not be closed (Yes and No only) shows it greyed; a frame without a window
+// menu shows none.
+TEST(FrameButtons, TheCloseBoxFollowsTheWindowMenu) {
+    struct Case {
+        const char* what;
+        WindowFrame frame;
+        bool shown;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"main window", kMainFrame, true, true},
+        {"box with OK", WindowFrame{true, true, false, true, false, false, false, true, true}, true,
+         true},
+        {"Yes/No box", WindowFrame{true, true, false, true, false, false, false, false, true}, true,
+         false},
+        {"dialog without window menu", kDialogFrame, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host::CaptionButtonShown(c.frame, host::DeskPart::CloseButton), c.shown)
+            << c.what;
+        EXPECT_EQ(host::CaptionButtonEnabled(c.frame, host::DeskPart::CloseButton), c.enabled)
+            << c.what;
+    }
+}
 
 TEST_F(DeskTest, FirstWindowSizesTheDeskAndLaterOnesArePlacedOnIt) {
     const WindowId main = Make(600, 420, kMainFrame);
@@ -596,6 +623,10 @@ TEST_F(DeskInputTest, MinimisedWindowWaitsAsATitleBarAlongTheBottom) {
     EXPECT_TRUE(desk.Minimized(main));
     EXPECT_TRUE(desk.Shown(main));
     EXPECT_TRUE(TakeEvents().empty());
+    // A minimised window is not active: keys and text go nowhere.
+    desk.Key(true, 'Q', 0, false);
+    desk.Text("q");
+    EXPECT_TRUE(TakeEvents().empty());
     const Rect bar = desk.Outer(main);
     EXPECT_EQ(bar.x, 0);
     EXPECT_EQ(bar.y + bar.height, desk.Height());
@@ -612,6 +643,8 @@ TEST_F(DeskInputTest, MinimisedWindowWaitsAsATitleBarAlongTheBottom) {
     Click(onBar);
     EXPECT_FALSE(desk.Minimized(main));
     EXPECT_EQ(Heard(), std::vector<std::string>{"Expose main"});
+    desk.Key(true, 'Q', 0, false);
+    EXPECT_EQ(Heard(), std::vector<std::string>{"KeyDown main Q"});
     EXPECT_EQ(desk.WindowAt(area.x, area.y), main);
     EXPECT_EQ(At(Picture(), caption), kNavy);
 

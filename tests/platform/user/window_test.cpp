@@ -214,6 +214,10 @@ TEST(WindowFrame, FollowsTheStyles) {
         EXPECT_EQ(f.resize, c.resize) << c.what;
         EXPECT_EQ(f.close, c.close) << c.what;
     }
+    // A Yes/No box keeps its window menu without Close: a greyed close box.
+    EXPECT_TRUE(user::FrameForStyles(box, WS_EX_DLGMODALFRAME, CS_NOCLOSE).windowMenu);
+    EXPECT_FALSE(user::FrameForStyles(WS_POPUP | WS_CAPTION | DS_MODALFRAME, WS_EX_DLGMODALFRAME, 0)
+                     .windowMenu);
 }
 
 }  // namespace
