@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/host/host.h"
+#include "platform/user/draw.h"
 #include "platform/user/input_queue.h"
 #include "platform/user/menu_bar.h"
 #include "platform/user/menu_tracking.h"
@@ -19,6 +20,20 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
         case WM_PAINT:
             w->needsPaint = false;
             return 0;
+        case WM_ERASEBKGND: {
+            // The one brush a class here names: the window colour, white
+            // (a system colour's index plus one).
+            if (reinterpret_cast<INT_PTR>(w->background) != COLOR_WINDOW + 1) return 0;
+            const uint32_t colour = 0xFFFFFF;
+            host::Framebuffer framebuffer;
+            if (!user::TopFramebuffer(window, &framebuffer)) return 0;
+            const POINT origin = user::ClientOriginInFrame(window);
+            const RECT area{origin.x, origin.y, origin.x + (w->rect.right - w->rect.left),
+                            origin.y + (w->rect.bottom - w->rect.top)};
+            user::FillRect(framebuffer, area, colour);
+            user::PresentFrame(window, area);
+            return 1;
+        }
         case WM_CLOSE:
             DestroyWindow(window);
             return 0;

@@ -226,6 +226,9 @@ BOOL WINAPI ShowWindow(HWND window, int showCommand) {
         host::ShowWindow(w->host, true);
         user::Invalidate(window);
         if (w->menu) user::DrawMenuBar(window);
+        // A window being shown is erased at once with its class's brush,
+        // before anything paints it.
+        SendMessageA(window, WM_ERASEBKGND, 0, 0);
     }
     // Showing a top-level window activates it, so its procedure sees the
     // focus before the first paint, as on Windows.

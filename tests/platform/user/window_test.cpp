@@ -175,6 +175,33 @@ TEST(Window, RectangleHelpers) {
 }
 
 // What each kind of top-level window asks of the window manager's frame.
+// A window whose procedure has not drawn yet shows its class's brush: the
+// main window's white, erased before its first paint; a class without a
+// brush leaves the pixels alone.
+TEST(Window, AShownWindowIsErasedWithItsClassBrushBeforeItPaints) {
+    seen.clear();
+    HWND main = support::CreateMainWindow();
+    EXPECT_LT(IndexOf(main, WM_ERASEBKGND), IndexOf(main, WM_PAINT));
+    for (const POINT& p : {POINT{0, 0}, POINT{300, 200}, POINT{599, 399}}) {
+        uint32_t rgb = 0;
+        ASSERT_TRUE(platform_testing::ReadClientPixel(main, p.x, p.y, &rgb));
+        EXPECT_EQ(rgb, 0xFFFFFFu) << p.x << "," << p.y;
+    }
+    DestroyWindow(main);
+
+    WNDCLASSA cls{};
+    cls.lpfnWndProc = DefWindowProcA;
+    cls.lpszClassName = "Brushless";
+    RegisterClassA(&cls);
+    HWND bare = CreateWindowExA(0, "Brushless", "bare", WS_SYSMENU, 10, 10, 200, 100, nullptr,
+                                nullptr, nullptr, nullptr);
+    ShowWindow(bare, SW_SHOW);
+    uint32_t rgb = 1;
+    ASSERT_TRUE(platform_testing::ReadClientPixel(bare, 50, 50, &rgb));
+    EXPECT_EQ(rgb, 0u);
+    DestroyWindow(bare);
+}
+
 TEST(WindowFrame, FollowsTheStyles) {
     struct Case {
         const char* what;
