@@ -11,6 +11,7 @@ namespace user {
 namespace {
 
 struct Input {
+    unsigned long long serial;  // tells inputs apart while the queue changes
     host::Event event;
     char text;      // key presses: the character the host's text input gave, or 0
     WPARAM keys;    // mouse: the buttons held after this event (MK_ flags)
@@ -18,6 +19,7 @@ struct Input {
 };
 
 std::deque<Input> inputs;
+unsigned long long nextSerial = 0;
 unsigned heldButtons = 0;
 // The Alt key went down and nothing else happened since.
 bool altAlone = false;
@@ -201,6 +203,7 @@ void FollowAlt(const host::Event& event) {
 
 void QueueInput(const host::Event& event) {
     Input input{};
+    input.serial = ++nextSerial;
     input.event = event;
     host::LastPointerPosition(&input.pointer.x, &input.pointer.y);
     if (event.type == host::EventType::Text) {
@@ -217,6 +220,7 @@ void QueueInput(const host::Event& event) {
             input.event.text[0] = *p;
             input.event.text[1] = '\0';
             inputs.push_back(input);
+            input.serial = ++nextSerial;
         }
         return;
     }
@@ -227,23 +231,35 @@ void QueueInput(const host::Event& event) {
     inputs.push_back(input);
 }
 
+// Takes an input out of the queue by its serial: addressing it may have run
+// window procedures, and with them other loops that took inputs meanwhile.
+bool Remove(unsigned long long serial) {
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        if (inputs[i].serial != serial) continue;
+        inputs.erase(inputs.begin() + static_cast<std::ptrdiff_t>(i));
+        return true;
+    }
+    return false;
+}
+
 bool TakeInput(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
     for (size_t i = 0; i < inputs.size();) {
+        const Input input = inputs[i];
         Made made{};
-        if (!Address(inputs[i], &made)) {
-            // Nobody takes it now, nor will later: it is used up.
-            FollowAlt(inputs[i].event);
-            inputs.erase(inputs.begin() + static_cast<std::ptrdiff_t>(i));
-            continue;
-        }
-        if (!Passes(made.window, made.message, window, filterMin, filterMax)) {
+        const bool addressed = Address(input, &made);
+        if (addressed && !Passes(made.window, made.message, window, filterMin, filterMax)) {
             ++i;
             continue;
         }
-        const Input taken = inputs[i];
-        inputs.erase(inputs.begin() + static_cast<std::ptrdiff_t>(i));
-        FollowAlt(taken.event);
-        HandOutInput(msg, made.window, made.message, made.wParam, made.lParam, taken.pointer,
+        if (!Remove(input.serial)) {
+            // Taken by a loop that ran while it was addressed: look again.
+            i = 0;
+            continue;
+        }
+        FollowAlt(input.event);
+        // Nobody takes it now, nor will later: it is used up.
+        if (!addressed) continue;
+        HandOutInput(msg, made.window, made.message, made.wParam, made.lParam, input.pointer,
                      made.modifiers, made.text);
         return true;
     }
