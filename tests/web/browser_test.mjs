@@ -552,6 +552,69 @@ try {
   check(afterMute !== muteTitle && (await windows(mute)).length === 1,
         'without audio a removal still scores, with no message', afterMute);
 
+  // ---- Keys: none for a minimised window; typed ahead into the name field;
+  // AltGr reported as Ctrl+Alt types its character.
+  const ahead = await openPage({ fixedClock: true });
+  await ahead.goto(url);
+  await ahead.waitForFunction(() => document.title.startsWith('Tumbla - '), { timeout: 30000 });
+  const minimizeAt = await ahead.evaluate(() => {
+    const box = document.getElementById('screen').getBoundingClientRect();
+    const main = Module.tumblaPage.windows.find((w) => w.main);
+    const perLogical = box.width / main.width;
+    // Left of the close box: the greyed maximise box, then minimise.
+    return { x: box.left + (main.x + main.width - 3 - 2 - 8 - 34) * perLogical,
+             y: box.top + (main.y + 3 + 2 + 7) * perLogical };
+  });
+  await ahead.mouse.click(minimizeAt.x, minimizeAt.y);
+  await ahead.waitForFunction(() => Module.tumblaPage.windows[0].minimized, { timeout: 5000 });
+  for (const key of ['Escape', 'q', 'F1']) await ahead.keyboard.press(key);
+  await sleep(500);
+  const whileMinimized = await windows(ahead);
+  check(whileMinimized.length === 1 && whileMinimized[0].minimized &&
+        await ahead.evaluate(() => !document.querySelector('.help-panel:not([hidden])')),
+        'a minimised main window takes no keys', whileMinimized);
+  const bar = await ahead.evaluate(() => {
+    const box = document.getElementById('screen').getBoundingClientRect();
+    return { x: box.left + 40, y: box.bottom - 8 };
+  });
+  await ahead.mouse.click(bar.x, bar.y);
+  await ahead.waitForFunction(() => !Module.tumblaPage.windows[0].minimized, { timeout: 5000 });
+  // x does nothing to the main window: typed after every click, the one
+  // after the last group waits for the name field.
+  for (let moves = 0; ; ++moves) {
+    if ((await windows(ahead)).some((w) => w.title === 'High Score')) break;
+    const left = groups((await readBoard(ahead)).cells);
+    if (moves >= 120 || left.length === 0) {
+      check(false, 'the typed-ahead game goes on until the name is asked', { moves });
+    }
+    const before = await ahead.title();
+    const point = await cellPoint(ahead, left[left.length - 1][0]);
+    await ahead.mouse.click(point.x, point.y);
+    await ahead.keyboard.press('x');
+    await ahead.waitForFunction(
+      (title) => document.title !== title ||
+                 Module.tumblaPage.windows.some((w) => w.title === 'High Score'),
+      { timeout: 5000, polling: 20 }, before);
+  }
+  await ahead.evaluate(() => {
+    const init = { key: '@', code: 'KeyQ', ctrlKey: true, altKey: true, bubbles: true,
+                   cancelable: true };
+    document.dispatchEvent(new KeyboardEvent('keydown', init));
+    document.dispatchEvent(new KeyboardEvent('keyup', init));
+  });
+  await ahead.keyboard.type('Ann');
+  await ahead.keyboard.press('Enter');
+  await waitForWindow(ahead, 'High Scores');
+  await ahead.keyboard.press('Enter');
+  await waitForWindow(ahead, 'High Scores', false);
+  await ahead.keyboard.press('n');
+  await ahead.waitForFunction(() => document.body.classList.contains('ended'), { timeout: 5000 });
+  const aheadStored = await ahead.evaluate(() =>
+    String.fromCharCode(...FS.readFile('/home/web_user/TUMBLA.HSC')));
+  check(aheadStored.includes('x@Ann'),
+        'a key typed during the last explosion and AltGr\'s @ are in the stored name',
+        aheadStored.slice(0, 90));
+
   check(pageErrors.filter((m) => !/ExitStatus|exit\(0\)|unwind/.test(m)).length === 0,
         'the page raised no error', pageErrors);
 } catch (error) {

@@ -33,7 +33,18 @@ Module.tumblaPage = (function () {
     }
   }
 
+  // A key typed with AltGr (Ctrl+Alt from a browser on Windows, Option on a
+  // Mac): Alt is held and the key typed something else than its own letter
+  // or digit. Its character is text, not a shortcut.
+  function thirdLevel(e) {
+    if (!e.altKey || !e.key || e.key.length !== 1) return false;
+    if (e.getModifierState && e.getModifierState('AltGraph')) return true;
+    const own = /^(?:Key|Digit)(\w)$/.exec(e.code || '');
+    return !own || e.key.toUpperCase() !== own[1];
+  }
+
   function modifiers(e) {
+    if (thirdLevel(e)) return (e.shiftKey ? 1 : 0) | 8;
     return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0);
   }
 
@@ -111,7 +122,7 @@ Module.tumblaPage = (function () {
   // held with Ctrl or the system key, which the game has no use for and the
   // browser's own shortcuts need (reload, close the tab).
   function forTheGame(e) {
-    if (e.ctrlKey || e.metaKey) return false;
+    if ((e.ctrlKey && !thirdLevel(e)) || e.metaKey) return false;
     return !(e.target && e.target.closest && e.target.closest('.help-panel, input, textarea'));
   }
 
@@ -121,7 +132,8 @@ Module.tumblaPage = (function () {
     if (key) push({ kind: Kind.KeyDown, key, modifiers: modifiers(e), repeat: e.repeat });
     // What typing the key gives, in the game's Latin-1, even from a key
     // that has no virtual-key code of its own.
-    const typed = e.key && e.key.length === 1 && !e.altKey && e.key.charCodeAt(0) <= 0xFF;
+    const typed = e.key && e.key.length === 1 && (!e.altKey || thirdLevel(e)) &&
+                  e.key.charCodeAt(0) <= 0xFF;
     if (typed) push({ kind: Kind.Text, text: e.key });
     if (key || typed) e.preventDefault();
   });
