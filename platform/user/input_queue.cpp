@@ -199,6 +199,17 @@ void FollowAlt(const host::Event& event) {
     }
 }
 
+// Takes an input out of the queue by its serial: addressing it may have run
+// window procedures, and with them other loops that took inputs meanwhile.
+bool Remove(unsigned long long serial) {
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        if (inputs[i].serial != serial) continue;
+        inputs.erase(inputs.begin() + static_cast<std::ptrdiff_t>(i));
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void QueueInput(const host::Event& event) {
@@ -229,17 +240,6 @@ void QueueInput(const host::Event& event) {
     input.keys =
         ((heldButtons & (1u << 1)) ? MK_LBUTTON : 0) | ((heldButtons & (1u << 3)) ? MK_RBUTTON : 0);
     inputs.push_back(input);
-}
-
-// Takes an input out of the queue by its serial: addressing it may have run
-// window procedures, and with them other loops that took inputs meanwhile.
-bool Remove(unsigned long long serial) {
-    for (size_t i = 0; i < inputs.size(); ++i) {
-        if (inputs[i].serial != serial) continue;
-        inputs.erase(inputs.begin() + static_cast<std::ptrdiff_t>(i));
-        return true;
-    }
-    return false;
 }
 
 bool TakeInput(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
