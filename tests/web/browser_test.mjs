@@ -579,8 +579,9 @@ try {
   });
   await ahead.mouse.click(bar.x, bar.y);
   await ahead.waitForFunction(() => !Module.tumblaPage.windows[0].minimized, { timeout: 5000 });
-  // x does nothing to the main window: typed after every click, the one
-  // after the last group waits for the name field.
+  // x does nothing to the main window: typed with every click, the one with
+  // the last group waits for the name field. Click and key reach the page
+  // together, before the program takes either.
   for (let moves = 0; ; ++moves) {
     if ((await windows(ahead)).some((w) => w.title === 'High Score')) break;
     const left = groups((await readBoard(ahead)).cells);
@@ -589,8 +590,19 @@ try {
     }
     const before = await ahead.title();
     const point = await cellPoint(ahead, left[left.length - 1][0]);
-    await ahead.mouse.click(point.x, point.y);
-    await ahead.keyboard.press('x');
+    await ahead.evaluate((at) => {
+      const canvas = document.getElementById('screen');
+      // A made-up pointer has nothing to capture.
+      canvas.setPointerCapture = () => {};
+      const pointer = { clientX: at.x, clientY: at.y, button: 0, pointerId: 1, bubbles: true,
+                        cancelable: true };
+      canvas.dispatchEvent(new PointerEvent('pointerdown', Object.assign({ buttons: 1 }, pointer)));
+      canvas.dispatchEvent(new PointerEvent('pointerup', pointer));
+      const key = { key: 'x', code: 'KeyX', bubbles: true, cancelable: true };
+      document.dispatchEvent(new KeyboardEvent('keydown', key));
+      document.dispatchEvent(new KeyboardEvent('keyup', key));
+      delete canvas.setPointerCapture;
+    }, point);
     await ahead.waitForFunction(
       (title) => document.title !== title ||
                  Module.tumblaPage.windows.some((w) => w.title === 'High Score'),
