@@ -7,7 +7,8 @@
 #  - "Quit ?" ignores Esc and a close request sent through the window
 #    manager (wmctrl -c), answers N; a click at the doubled position of a
 #    menu item opens its dialog; closing the main window ends the game with 0;
-#  - on a German layout a name typed with AltGr keeps its "@" and "µ".
+#  - right Alt+G opens the Game menu on a US layout; on a German layout a
+#    name typed with AltGr keeps its "@" and "µ".
 #
 # Usage: desktop_test.sh TUMBLA WINDOW_PICTURE OUTPUT_FOLDER
 # Skips (exit 77) only when Xvfb is not installed. The screenshots are kept
@@ -186,6 +187,19 @@ wait "$game_pid"
 code=$?
 [ $code -eq 0 ] || fail "the game ended with code $code: $(tail -n 30 "$tmp/game.log")"
 pass "a close request ends the game with exit code 0"
+
+echo "== right Alt on a US layout is Alt: right Alt+G opens the Game menu"
+setxkbmap us || fail "setxkbmap us"
+start_game env TUMBLA_SCALE=1
+xdotool windowactivate --sync "$main" >/dev/null 2>&1
+"$picture" save "$main" "$tmp/no-menu.ppm" || fail "screenshot before the menu"
+xdotool keydown Alt_R key g keyup Alt_R
+sleep 0.5
+"$picture" save "$main" "$out/right-alt-menu.ppm" || fail "screenshot of the menu"
+cmp -s "$tmp/no-menu.ppm" "$out/right-alt-menu.ppm" && fail "right Alt+G left the window as it was"
+pass "right Alt+G opens the Game menu on a US layout"
+xdotool key Escape Escape
+stop_game
 
 echo "== a name typed with AltGr on a German keyboard layout"
 setxkbmap de || fail "setxkbmap de"
