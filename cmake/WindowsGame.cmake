@@ -17,17 +17,26 @@ endfunction()
 tumbla_version_resource(${PROJECT_BINARY_DIR}/tumbla_version.rc "Tumbla" Tumbla.exe)
 tumbla_version_resource(${PROJECT_BINARY_DIR}/tumbla_help_version.rc "Tumbla Help" tumbla-help.exe)
 
-# The system has no engine for our help file: the game's WinHelpA calls bind
-# to our own (platform/help/windows/win_help.cpp), which starts or wakes the
-# viewer. _USER32_ makes the game's declarations of USER's functions plain
-# ones instead of imports, so the linker takes our definition first.
-target_compile_definitions(tumbla_shell PRIVATE _USER32_)
+# Two of the system's functions are replaced by our own, linked into the
+# program: WinHelpA (platform/help/windows/win_help.cpp), since the system
+# has no engine for our help file, starts or wakes our viewer; the profile
+# functions (platform/kernel/windows/profile.cpp) put a bare Tumbla.ini in the
+# user's data folder instead of the Windows folder. _USER32_ and _KERNEL32_
+# make the game's declarations of those libraries' functions plain ones
+# instead of imports, so the linker takes our definitions first; the game's
+# calls stay as they are.
+foreach(part rules display scores shell)
+  target_compile_definitions(tumbla_${part} PRIVATE _USER32_ _KERNEL32_)
+endforeach()
 set_source_files_properties(${PROJECT_SOURCE_DIR}/platform/help/windows/win_help.cpp PROPERTIES
                             COMPILE_DEFINITIONS _USER32_)
+set_source_files_properties(${PROJECT_SOURCE_DIR}/platform/kernel/windows/profile.cpp PROPERTIES
+                            COMPILE_DEFINITIONS _KERNEL32_)
 
 add_executable(tumbla WIN32 ${PROJECT_SOURCE_DIR}/resources/tumbla.rc
                ${PROJECT_BINARY_DIR}/tumbla_version.rc
-               ${PROJECT_SOURCE_DIR}/platform/help/windows/win_help.cpp)
+               ${PROJECT_SOURCE_DIR}/platform/help/windows/win_help.cpp
+               ${PROJECT_SOURCE_DIR}/platform/kernel/windows/profile.cpp)
 # The whole game library, as the game's sources would be: the C run-time's
 # own main is what asks for WinMain, and the linker meets it only after the
 # libraries, too late to take WinMain from one.

@@ -11,11 +11,13 @@
 # - the game started through that entry shows its board; F1 shows the help
 #   viewer at its contents, a second F1 leaves one viewer and brings it to the
 #   front at its contents, and so does Help > Help...; the sound switch is
-#   remembered; a whole game is played and its score is written in the data
-#   folder;
-# - uninstalling removes the programs and the entry and keeps the scores;
-# - the zip unpacks into one folder and plays there, with its own help viewer,
-#   and the scores land beside the program.
+#   written to Tumbla.ini in the data folder; a whole game is played and its
+#   score is written in the data folder;
+# - uninstalling removes the programs and the entry and keeps the scores and
+#   the settings;
+# - the zip unpacks into one folder and plays there, with its own help viewer
+#   (F1 twice at once still makes one), and the scores land beside the
+#   program.
 #
 # Skips (exit 0) only when the cross tools, Wine or wixl are not installed.
 # Screenshots are kept in build/windows/release/.
@@ -322,16 +324,17 @@ poll "$STEP_SECONDS" no_viewer || fail "the viewer stayed open after Esc"
 pass "the viewer closed with Esc"
 
 echo "== The sound switch"
-# The game keeps it in a bare Tumbla.ini, which the profile functions put
-# in the Windows folder (under Wine, the prefix's own, which its user owns).
-ini=$drive_c/windows/Tumbla.ini
+# The game keeps it in a bare Tumbla.ini, which the Windows program keeps in
+# the player's data folder (the system would put it in the Windows folder).
+ini=$data/Tumbla.ini
 sounds_are() { tr -d '\r' <"$ini" 2>/dev/null | grep -qx "Sounds=$1"; }
 activate "$window"
 xdotool key --clearmodifiers --delay 100 alt+g s
 poll "$STEP_SECONDS" sounds_are TRUE || fail "Game > Sounds did not write Sounds=TRUE to $ini"
 xdotool key --clearmodifiers --delay 100 alt+g s
 poll "$STEP_SECONDS" sounds_are FALSE || fail "Game > Sounds again did not write Sounds=FALSE"
-pass "Game > Sounds writes Sounds=TRUE, then FALSE, to C:\\windows\\Tumbla.ini"
+[ ! -e "$drive_c/windows/Tumbla.ini" ] || fail "a Tumbla.ini in the Windows folder too"
+pass "Game > Sounds writes Sounds=TRUE, then FALSE, to AppData\\Local\\Tumbla\\Tumbla.ini"
 
 echo "== A whole game"
 dialog() { xdotool search --name "^$1\$" 2>/dev/null | head -1; }
@@ -378,7 +381,8 @@ msiexec /x "$(win_path "$tmp/new.msi")" /qn || fail "msiexec /x: $(tail -3 "$tmp
 [ ! -e "$entry" ] || fail "the Start-menu entry is still there"
 [ -z "$(installed_versions)" ] || fail "still installed: $(installed_versions)"
 grep -aq Winey "$data/TUMBLA.HSC" || fail "the scores went with the program"
-pass "programs, entry and uninstall entry removed; TUMBLA.HSC kept with its scores"
+sounds_are FALSE || fail "the settings went with the program"
+pass "programs, entry and uninstall entry removed; TUMBLA.HSC kept with its scores, Tumbla.ini too"
 
 echo "== The zip"
 unpacked=$home/unpacked
@@ -397,13 +401,16 @@ title=$(xdotool getwindowname "$window")
 activate "$window"
 xdotool mousemove --window "$window" "${move% *}" "${move#* }" click 1
 poll "$STEP_SECONDS" title_changed || fail "a click on a pair left the title '$title'"
-xdotool key F1
+# Twice at once: the second request finds the first viewer still starting.
+xdotool key F1 F1
 poll "$WINDOW_SECONDS" one_viewer || fail "F1 in the zip's game: $(viewers | wc -l) viewers"
 poll "$STEP_SECONDS" contents_drawn || fail "the zip's viewer drew no page"
+sleep 2
+one_viewer || fail "F1 twice at once: $(viewers | wc -l) viewers"
 import -window root "$shots/zip-help.png" || true
 ps -eo args | grep -a 'tumbla-help.exe' | grep -aq unpacked ||
   fail "the viewer running is not the zip's: $(ps -eo args | grep -a '[t]umbla-help')"
-pass "the zip's game plays ('$(xdotool getwindowname "$window")') and F1 shows its own viewer"
+pass "the zip's game plays ('$(xdotool getwindowname "$window")'); F1 twice at once shows one viewer, its own"
 activate "$(viewers | head -1)"
 xdotool key Escape
 activate "$window"

@@ -457,13 +457,21 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
         Complain("Usage: tumbla-help FILE [contents]");
         return 2;
     }
-    // One viewer at a time: a running one shows its contents instead.
-    if (HWND running = FindWindowA(kHelpViewerClass, nullptr)) {
-        DWORD process = 0;
-        GetWindowThreadProcessId(running, &process);
-        AllowSetForegroundWindow(process);
-        PostMessageA(running, kHelpShowContents, 0, 0);
-        return 0;
+    // One viewer at a time: a running one shows its contents instead. The
+    // mutex is taken before the window exists, so a viewer started while
+    // another one is still starting up waits for that one's window.
+    HANDLE starting = CreateMutexA(nullptr, FALSE, kHelpViewerMutex);
+    if (starting && GetLastError() == ERROR_ALREADY_EXISTS) {
+        for (int tries = 0; tries < 100; ++tries) {
+            if (HWND running = FindWindowA(kHelpViewerClass, nullptr)) {
+                DWORD process = 0;
+                GetWindowThreadProcessId(running, &process);
+                AllowSetForegroundWindow(process);
+                PostMessageA(running, kHelpShowContents, 0, 0);
+                return 0;
+            }
+            Sleep(50);
+        }
     }
 
     const std::string name = __argv[1];

@@ -9,5 +9,7 @@
 constexpr char kHelpViewerProgram[] = "tumbla-help.exe";
 // The main window's class; one viewer window of it at a time.
 constexpr char kHelpViewerClass[] = "TumblaHelpViewer";
+// Held by the running viewer from its start.
+constexpr char kHelpViewerMutex[] = "Local\\TumblaHelpViewer";
 // Posted to a running viewer: show the contents, restored and in front.
 constexpr UINT kHelpShowContents = WM_APP + 1;
