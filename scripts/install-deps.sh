@@ -43,7 +43,7 @@ if [ "${1:-}" != play ] && [ "${1:-}" != web ]; then
   # that drive them under Wine.
   windows_packages=(
     g++-mingw-w64-i686-posix binutils-mingw-w64-i686
-    wixl
+    wixl msitools
     wine wine32
     imagemagick python3
   )

@@ -3,7 +3,8 @@
 # and .zip) under Wine, as an ordinary user (as root, Wine marks the files it
 # writes read-only; here root runs Wine as "nobody"), in a virtual X server
 # with a window manager, with one Wine prefix throughout:
-# - both program files carry their version information;
+# - both program files carry their version information; the package is a
+#   per-user one that asks for no elevation;
 # - an older version's package installs silently, then this one replaces it:
 #   one installed version, the files in the user's programs folder, the
 #   Start-menu entry with the user's data folder for Tumbla as its working
@@ -17,7 +18,7 @@
 #   the settings;
 # - the zip unpacks into one folder and plays there, with its own help viewer
 #   (F1 twice at once still makes one), and the scores land beside the
-#   program.
+#   program; its viewer complains of a help file it cannot find or read.
 #
 # Skips (exit 0) only when the cross tools, Wine or wixl are not installed.
 # Screenshots are kept in build/windows/release/.
@@ -54,7 +55,7 @@ if have dpkg-query && ! dpkg-query -W -f='${Status}' wine32 2>/dev/null | grep -
   skip "no wine32 (i386) for 32-bit programs"
 fi
 have wixl || skip "no wixl (Debian package wixl) to build the installer"
-for tool in Xvfb openbox xdotool xprop import convert python3 setpriv; do
+for tool in msiinfo Xvfb openbox xdotool xprop import convert python3 setpriv; do
   have "$tool" || fail "$tool is missing (scripts/install-deps.sh installs it)"
 done
 
@@ -70,6 +71,13 @@ zip=$bin/Tumbla-$version-win32.zip
 [ -f "$msi" ] || fail "no $msi"
 [ -f "$zip" ] || fail "no $zip"
 pass "Tumbla-$version-win32.msi ($(stat -c %s "$msi") bytes) and .zip ($(stat -c %s "$zip") bytes)"
+
+# A per-user package: no ALLUSERS, and the summary's word count says it
+# needs no elevation (8), so Windows asks for no administrator.
+words=$(msiinfo suminfo "$msi" | sed -n 's/^Source: \([0-9]*\).*/\1/p')
+[ -n "$words" ] && [ $((words & 8)) -eq 8 ] || fail "the package asks for elevation (word count '$words')"
+! msiinfo export "$msi" Property | grep -q '^ALLUSERS' || fail "the package sets ALLUSERS"
+pass "per-user package: word count $words (no elevation), no ALLUSERS"
 
 # version_info EXE: the fixed file version and the strings Windows shows in
 # the file's properties, one "name=value" a line.
@@ -420,6 +428,21 @@ xdotool key Return
 poll "$STEP_SECONDS" game_gone || fail "the zip's game still runs after Yes"
 [ -f "$folder/TUMBLA.HSC" ] || fail "no TUMBLA.HSC beside the zip's program"
 pass "TUMBLA.HSC beside the zip's program"
+
+# The viewer's complaints: a help file it cannot find, and one that is not
+# a help file; each an error box, then exit code 1.
+box() { [ -n "$(dialog 'Tumbla Help')" ]; }
+for case in "NOWHERE.HLP:find" "LICENSE.txt:read"; do
+  (cd "$folder" && as_player wine tumbla-help.exe "${case%:*}" >/dev/null 2>&1; echo $? >"$tmp/viewer.code") &
+  poll "$WINDOW_SECONDS" box || fail "tumbla-help.exe ${case%:*}: no error box"
+  sleep 0.5
+  import -window root "$shots/viewer-cannot-${case#*:}.png" || true
+  activate "$(dialog 'Tumbla Help')"
+  xdotool key Return
+  wait $!
+  [ "$(cat "$tmp/viewer.code")" = 1 ] || fail "tumbla-help.exe ${case%:*}: exit code $(cat "$tmp/viewer.code")"
+done
+pass "tumbla-help.exe: a box and exit code 1 for a missing help file and for one that is not a help file"
 
 echo "Windows release test took $(($(date +%s) - started)) s; screenshots in $shots"
 echo "release: $passed passed, 0 failed"

@@ -340,6 +340,10 @@ bool PageKey(WPARAM key, bool alt) {
 
 LRESULT CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+        case WM_CREATE:
+            // Known before CreateWindowExA returns: WM_SIZE comes first.
+            viewer.page = window;
+            return 0;
         case WM_PAINT: {
             PAINTSTRUCT paint;
             HDC dc = BeginPaint(window, &paint);
@@ -350,7 +354,9 @@ LRESULT CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         case WM_ERASEBKGND:
             return 1;
         case WM_SIZE:
-            if (!viewer.file.topics.empty()) Show(viewer.topic, viewer.scrollTop);
+            // Laid out again for the new width; not while minimised.
+            if (!viewer.file.topics.empty() && LOWORD(lParam) > 0)
+                Show(viewer.topic, viewer.scrollTop);
             return 0;
         case WM_VSCROLL:
             VerticalScroll(LOWORD(wParam));
