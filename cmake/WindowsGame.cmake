@@ -53,12 +53,13 @@ target_include_directories(tumbla PRIVATE $<$<COMPILE_LANGUAGE:RC>:${PROJECT_SOU
 target_link_options(tumbla PRIVATE -static -s)
 
 # The help viewer: a Windows program of its own over the same help-file
-# reader and page layout as the desktop's viewer.
+# reader, page layout and navigation as the desktop's viewer.
 add_executable(tumbla_help WIN32
   ${PROJECT_SOURCE_DIR}/platform/help/windows/viewer.cpp
   ${PROJECT_SOURCE_DIR}/platform/help/windows/viewer.rc
   ${PROJECT_BINARY_DIR}/tumbla_help_version.rc
   ${PROJECT_SOURCE_DIR}/platform/help/help_file.cpp
+  ${PROJECT_SOURCE_DIR}/platform/help/help_navigation.cpp
   ${PROJECT_SOURCE_DIR}/platform/help/viewer_layout.cpp)
 set_target_properties(tumbla_help PROPERTIES OUTPUT_NAME tumbla-help)
 set_source_files_properties(${PROJECT_SOURCE_DIR}/platform/help/windows/viewer.rc PROPERTIES

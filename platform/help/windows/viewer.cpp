@@ -1,6 +1,6 @@
 // tumbla-help.exe: the help viewer of the Windows program, written against
-// the Windows API. It shows one help file a topic at a time, laid out by the
-// same reader and page layout as the desktop's viewer, with links between
+// the Windows API. It shows one help file a topic at a time, with the same
+// reader, page layout and navigation as the desktop's viewer: links between
 // topics, Contents and Back, and vertical scrolling. One viewer runs at a
 // time: started again, or asked by WinHelpA, it shows its contents in front.
 //
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/help/help_file.h"
+#include "platform/help/help_navigation.h"
 #include "platform/help/viewer_layout.h"
 #include "platform/help/windows/viewer_window.h"
 
@@ -36,18 +37,10 @@ constexpr COLORREF kTextColour = RGB(0, 0, 0);
 constexpr COLORREF kLinkColour = RGB(0, 0, 255);
 constexpr long kLargestHelpFile = 4 << 20;
 
-struct Visit {
-    size_t topic;
-    int scrollTop;
-};
-
 // The one viewer of this program.
 struct Viewer {
-    HelpFile file;
-    size_t topic = 0;
-    HelpPageLayout layout{{}, 0};
-    int scrollTop = 0;
-    std::vector<Visit> history;
+    HelpNavigation navigation;
+    bool open = false;  // once the navigation has the file
     HWND window = nullptr;
     HWND page = nullptr;
     HWND contentsButton = nullptr;
@@ -131,77 +124,43 @@ RECT PageRect() {
     return r;
 }
 
-int MaxScroll() {
-    const int max = viewer.layout.height - PageRect().bottom;
-    return max > 0 ? max : 0;
-}
-
-int Clamped(int top) {
-    if (top > MaxScroll()) top = MaxScroll();
-    return top < 0 ? 0 : top;
-}
-
 int PageStep() {
     const int step = PageRect().bottom - viewer.lineHeight;
     return step > viewer.lineHeight ? step : viewer.lineHeight;
 }
 
-// The scroll bar and the buttons follow what is shown.
+// The scroll bar, the buttons and the page follow what is shown.
 void Changed() {
+    const HelpNavigation& navigation = viewer.navigation;
     SCROLLINFO info{};
     info.cbSize = sizeof info;
     info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
     info.nMin = 0;
-    info.nMax = viewer.layout.height > 0 ? viewer.layout.height - 1 : 0;
+    info.nMax = navigation.Layout().height > 0 ? navigation.Layout().height - 1 : 0;
     info.nPage = static_cast<UINT>(PageRect().bottom);
-    info.nPos = viewer.scrollTop;
+    info.nPos = navigation.ScrollTop();
     SetScrollInfo(viewer.page, SB_VERT, &info, TRUE);
-    EnableWindow(viewer.contentsButton, viewer.topic != 0 || viewer.scrollTop != 0);
-    EnableWindow(viewer.backButton, !viewer.history.empty());
+    EnableWindow(viewer.contentsButton, !navigation.AtContents());
+    EnableWindow(viewer.backButton, navigation.CanGoBack());
     InvalidateRect(viewer.page, nullptr, FALSE);
 }
 
 void ScrollTo(int top) {
-    top = Clamped(top);
-    if (top == viewer.scrollTop) return;
-    viewer.scrollTop = top;
-    Changed();
+    if (viewer.navigation.ScrollTo(top)) Changed();
 }
 
-void ScrollBy(int delta) { ScrollTo(viewer.scrollTop + delta); }
-
-void Layout() {
-    viewer.layout = LayoutHelpTopic(viewer.file, viewer.file.topics[viewer.topic], PageRect().right,
-                                    viewer.lineHeight, MeasureText);
-}
-
-void Show(size_t topic, int scrollTop) {
-    viewer.topic = topic;
-    Layout();
-    viewer.scrollTop = Clamped(scrollTop);
-    Changed();
-}
+void ScrollBy(int delta) { ScrollTo(viewer.navigation.ScrollTop() + delta); }
 
 void ShowTopic(const std::string& id) {
-    const HelpTopic* found = FindHelpTopic(viewer.file, id);
-    if (!found) return;
-    viewer.history.push_back({viewer.topic, viewer.scrollTop});
-    Show(static_cast<size_t>(found - viewer.file.topics.data()), 0);
+    if (viewer.navigation.ShowTopic(id)) Changed();
 }
 
 void ShowContents() {
-    if (viewer.topic == 0) {
-        ScrollTo(0);
-    } else {
-        ShowTopic(viewer.file.topics[0].id);
-    }
+    if (viewer.navigation.ShowContents()) Changed();
 }
 
 void GoBack() {
-    if (viewer.history.empty()) return;
-    const Visit visit = viewer.history.back();
-    viewer.history.pop_back();
-    Show(visit.topic, visit.scrollTop);
+    if (viewer.navigation.GoBack()) Changed();
 }
 
 void BringToFront() {
@@ -217,8 +176,8 @@ void BringToFront() {
 }
 
 const HelpRun* LinkAt(LPARAM position) {
-    return HelpLinkAt(viewer.layout, static_cast<short>(LOWORD(position)),
-                      static_cast<short>(HIWORD(position)) + viewer.scrollTop);
+    return HelpLinkAt(viewer.navigation.Layout(), static_cast<short>(LOWORD(position)),
+                      static_cast<short>(HIWORD(position)) + viewer.navigation.ScrollTop());
 }
 
 // Drawn into a bitmap first and copied, so scrolling does not flicker.
@@ -230,8 +189,9 @@ void PaintPage(HDC target) {
     HGDIOBJ oldFont = SelectObject(dc, viewer.font);
     FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     SetBkMode(dc, TRANSPARENT);
-    for (const HelpRun& run : viewer.layout.runs) {
-        const int y = run.y - viewer.scrollTop;
+    const int scrollTop = viewer.navigation.ScrollTop();
+    for (const HelpRun& run : viewer.navigation.Layout().runs) {
+        const int y = run.y - scrollTop;
         if (y + run.height <= 0) continue;
         if (y >= area.bottom) break;
         const int length = static_cast<int>(run.text.size());
@@ -284,7 +244,7 @@ void VerticalScroll(WORD request) {
             ScrollTo(0);
             break;
         case SB_BOTTOM:
-            ScrollTo(MaxScroll());
+            ScrollTo(viewer.navigation.MaxScroll());
             break;
         case SB_THUMBTRACK:
         case SB_THUMBPOSITION: {
@@ -317,7 +277,7 @@ bool PageKey(WPARAM key, bool alt) {
             ScrollTo(0);
             break;
         case VK_END:
-            ScrollTo(MaxScroll());
+            ScrollTo(viewer.navigation.MaxScroll());
             break;
         case VK_UP:
             ScrollBy(-viewer.lineHeight);
@@ -354,9 +314,11 @@ LRESULT CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         case WM_ERASEBKGND:
             return 1;
         case WM_SIZE:
-            // Laid out again for the new width; not while minimised.
-            if (!viewer.file.topics.empty() && LOWORD(lParam) > 0)
-                Show(viewer.topic, viewer.scrollTop);
+            // Laid out again for the new size; not while minimised.
+            if (viewer.open && LOWORD(lParam) > 0) {
+                viewer.navigation.SetPage(LOWORD(lParam), HIWORD(lParam));
+                Changed();
+            }
             return 0;
         case WM_VSCROLL:
             VerticalScroll(LOWORD(wParam));
@@ -487,8 +449,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
         return 1;
     }
     std::string text;
-    if (ReadWholeFile(path, &text)) viewer.file = ParseHelpFile(text);
-    if (viewer.file.topics.empty()) {
+    HelpFile file;
+    if (ReadWholeFile(path, &text)) file = ParseHelpFile(text);
+    if (file.topics.empty()) {
         Complain("Cannot read the help file " + name + ".");
         return 1;
     }
@@ -502,7 +465,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
                                   frame.right - frame.left, frame.bottom - frame.top, nullptr,
                                   nullptr, instance, nullptr);
     if (!window) return 1;
-    Show(0, 0);
+    const RECT page = PageRect();
+    viewer.navigation.Open(std::move(file), MeasureText, viewer.lineHeight, page.right,
+                           page.bottom);
+    viewer.open = true;
+    Changed();
     ShowWindow(window, show);
     UpdateWindow(window);
     SetForegroundWindow(window);
