@@ -12,8 +12,9 @@
 # - the game started through that entry shows its board; F1 shows the help
 #   viewer at its contents, a second F1 leaves one viewer and brings it to the
 #   front at its contents, and so does Help > Help...; the sound switch is
-#   written to Tumbla.ini in the data folder; a whole game is played and its
-#   score is written in the data folder;
+#   written to Tumbla.ini in the data folder (and read by the next run); a
+#   whole game is played, with sound, and its score is written in the data
+#   folder;
 # - uninstalling removes the programs and the entry and keeps the scores and
 #   the settings;
 # - the zip unpacks into one folder and plays there, with its own help viewer
@@ -339,10 +340,8 @@ sounds_are() { tr -d '\r' <"$ini" 2>/dev/null | grep -qx "Sounds=$1"; }
 activate "$window"
 xdotool key --clearmodifiers --delay 100 alt+g s
 poll "$STEP_SECONDS" sounds_are TRUE || fail "Game > Sounds did not write Sounds=TRUE to $ini"
-xdotool key --clearmodifiers --delay 100 alt+g s
-poll "$STEP_SECONDS" sounds_are FALSE || fail "Game > Sounds again did not write Sounds=FALSE"
 [ ! -e "$drive_c/windows/Tumbla.ini" ] || fail "a Tumbla.ini in the Windows folder too"
-pass "Game > Sounds writes Sounds=TRUE, then FALSE, to AppData\\Local\\Tumbla\\Tumbla.ini"
+pass "Game > Sounds writes Sounds=TRUE to AppData\\Local\\Tumbla\\Tumbla.ini"
 
 echo "== A whole game"
 dialog() { xdotool search --name "^$1\$" 2>/dev/null | head -1; }
@@ -389,7 +388,7 @@ msiexec /x "$(win_path "$tmp/new.msi")" /qn || fail "msiexec /x: $(tail -3 "$tmp
 [ ! -e "$entry" ] || fail "the Start-menu entry is still there"
 [ -z "$(installed_versions)" ] || fail "still installed: $(installed_versions)"
 grep -aq Winey "$data/TUMBLA.HSC" || fail "the scores went with the program"
-sounds_are FALSE || fail "the settings went with the program"
+sounds_are TRUE || fail "the settings went with the program"
 pass "programs, entry and uninstall entry removed; TUMBLA.HSC kept with its scores, Tumbla.ini too"
 
 echo "== The zip"
@@ -409,6 +408,11 @@ title=$(xdotool getwindowname "$window")
 activate "$window"
 xdotool mousemove --window "$window" "${move% *}" "${move#* }" click 1
 poll "$STEP_SECONDS" title_changed || fail "a click on a pair left the title '$title'"
+# The switch was read at the start: turned on by the installed game, it
+# goes off now.
+xdotool key --clearmodifiers --delay 100 alt+g s
+poll "$STEP_SECONDS" sounds_are FALSE || fail "Game > Sounds in the next run did not turn the sound off"
+pass "the sound switch kept from the last run: Game > Sounds turns it off"
 # Twice at once: the second request finds the first viewer still starting.
 xdotool key F1 F1
 poll "$WINDOW_SECONDS" one_viewer || fail "F1 in the zip's game: $(viewers | wc -l) viewers"
