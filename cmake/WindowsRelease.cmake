@@ -32,8 +32,7 @@ set(wxs ${PROJECT_SOURCE_DIR}/packaging/windows/tumbla.wxs)
 file(RELATIVE_PATH source_from_bin ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
 add_custom_command(
   OUTPUT ${PROJECT_BINARY_DIR}/${release_name}.msi
-  # Windows Installer versions have three parts.
-  COMMAND ${TUMBLA_WIXL} -a x86 -D Version=${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0
+  COMMAND ${TUMBLA_WIXL} -a x86 -D Version=${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}
           -D Bin=. -D Source=${source_from_bin} -o ${release_name}.msi ${wxs}
   DEPENDS ${release_inputs} ${wxs} ${PROJECT_SOURCE_DIR}/resources/tumbla.ico
   WORKING_DIRECTORY ${PROJECT_BINARY_DIR}

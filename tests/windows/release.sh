@@ -5,8 +5,9 @@
 # with a window manager, with one Wine prefix throughout:
 # - both program files carry their version information; the package is a
 #   per-user one that asks for no elevation;
-# - an older version's package installs silently, then this one replaces it:
-#   one installed version, the files in the user's programs folder, the
+# - an older version's package installs silently, then this one replaces it
+#   (and a rebuilt one of the same version replaces that; the older one is
+#   refused): one installed version, the files in the user's programs folder, the
 #   Start-menu entry with the user's data folder for Tumbla as its working
 #   folder;
 # - the game started through that entry shows its board; F1 shows the help
@@ -208,11 +209,17 @@ msiexec() {
 }
 
 echo "== Install an older version, then this one"
-old=$tmp/Tumbla-1.0-win32.msi
-(cd "$bin" && wixl -a x86 -D Version=1.0.0 -D Bin=. -D Source=../.. -o "$old" \
-  "$root/packaging/windows/tumbla.wxs") >"$tmp/wixl.log" 2>&1 || fail "wixl: $(tail -3 "$tmp/wixl.log")"
+# package VERSION FILE: a package of these programs with another version
+# (or the same one again, with a product code of its own).
+package() {
+  (cd "$bin" && wixl -a x86 -D Version="$1" -D Bin=. -D Source=../.. -o "$2" \
+    "$root/packaging/windows/tumbla.wxs") >"$tmp/wixl.log" 2>&1 || fail "wixl: $(tail -3 "$tmp/wixl.log")"
+  chmod 644 "$2"
+}
+old=$tmp/old.msi
+package 1.0 "$old"
 cp "$msi" "$tmp/new.msi"
-chmod 644 "$old" "$tmp/new.msi"
+chmod 644 "$tmp/new.msi"
 msiexec /i "$(win_path "$old")" /qn || fail "msiexec /i (1.0.0): $(tail -3 "$tmp/msiexec.log")"
 [ "$(installed_versions)" = "1.0.0" ] || fail "after installing 1.0.0, installed: '$(installed_versions)'"
 pass "1.0.0 installed"
@@ -220,6 +227,14 @@ msiexec /i "$(win_path "$tmp/new.msi")" /qn || fail "msiexec /i: $(tail -3 "$tmp
 versions=$(installed_versions)
 [ "$versions" = "$major.$minor.0" ] || fail "after the upgrade, installed: '$(tr '\n' ' ' <<<"$versions")'"
 pass "upgraded in place: one installed version, $versions"
+package "$major.$minor" "$tmp/again.msi"
+msiexec /i "$(win_path "$tmp/again.msi")" /qn || fail "msiexec /i (rebuilt): $(tail -3 "$tmp/msiexec.log")"
+versions=$(installed_versions)
+[ "$versions" = "$major.$minor.0" ] || fail "after a rebuilt package of the same version: '$(tr '\n' ' ' <<<"$versions")'"
+msiexec /i "$(win_path "$old")" /qn && fail "the older package installed over the newer one"
+versions=$(installed_versions)
+[ "$versions" = "$major.$minor.0" ] || fail "after the older package was refused: '$(tr '\n' ' ' <<<"$versions")'"
+pass "a rebuilt package of the same version replaces it too; the older one is refused"
 for file in Tumbla.exe tumbla-help.exe TUMBLA.HLP LICENSE.txt; do
   [ -f "$programs/$file" ] || fail "no $file in $programs"
 done
