@@ -7,9 +7,9 @@
 #   per-user one that asks for no elevation;
 # - an older version's package installs silently, then this one replaces it
 #   (and a rebuilt one of the same version replaces that; the older one is
-#   refused): one installed version, the files in the user's programs folder, the
-#   Start-menu entry with the user's data folder for Tumbla as its working
-#   folder;
+#   refused): one installed version, the files in the user's programs
+#   folder, the Start-menu entry with the user's data folder for Tumbla as
+#   its working folder;
 # - the game started through that entry shows its board; F1 shows the help
 #   viewer at its contents, a second F1 leaves one viewer and brings it to the
 #   front at its contents, and so does Help > Help...; the sound switch is
@@ -57,7 +57,7 @@ if have dpkg-query && ! dpkg-query -W -f='${Status}' wine32 2>/dev/null | grep -
   skip "no wine32 (i386) for 32-bit programs"
 fi
 have wixl || skip "no wixl (Debian package wixl) to build the installer"
-for tool in msiinfo Xvfb openbox xdotool xprop import convert python3 setpriv; do
+for tool in msiinfo Xvfb openbox xdotool xprop xwininfo import identify convert python3 setpriv; do
   have "$tool" || fail "$tool is missing (scripts/install-deps.sh installs it)"
 done
 
@@ -85,7 +85,7 @@ pass "per-user package: word count $words (no elevation), no ALLUSERS"
 # the file's properties, one "name=value" a line.
 version_info() {
   python3 - "$1" <<'PY'
-import re, struct, sys
+import struct, sys
 
 data = open(sys.argv[1], "rb").read()
 fixed = data.find(struct.pack("<I", 0xFEEF04BD))
