@@ -14,7 +14,6 @@
 #include <fstream>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "platform/help/help_file.h"
 #include "platform/help/help_navigation.h"
