@@ -41,9 +41,11 @@ if [ "${1:-}" != play ] && [ "${1:-}" != web ]; then
     # Building the Debian package and checking it (tests/package/check.sh).
     build-essential debhelper lintian desktop-file-utils appstream man-db
   )
-  # The 32-bit Windows build and the tools that drive it under Wine.
+  # The 32-bit Windows build, its installer (wixl), and the tools
+  # that drive them under Wine.
   windows_packages=(
     g++-mingw-w64-i686-posix binutils-mingw-w64-i686
+    wixl msitools
     wine wine32
     imagemagick python3
   )

@@ -3,9 +3,10 @@
 # warnings-as-errors build, then the same tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, a short run of every fuzz target (about a minute
 # in all; scripts/fuzz.sh 600 for a long one), the Windows build played
-# under Wine, the Debian package built from a clean copy of the tree and
-# checked (lintian, its files, the desktop entry and AppStream metadata), and
-# the web page built and played in chromium.
+# under Wine with its installer, zip and help viewer, the Debian package
+# built from a clean copy of the tree and checked (lintian, its files, the
+# desktop entry and AppStream metadata), and the web page built and played in
+# chromium.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -25,6 +26,8 @@ scripts/fuzz.sh 8
 
 echo "== windows build and smoke test"
 tests/windows/smoke.sh
+echo "== windows installer, zip and help under Wine"
+tests/windows/release.sh
 
 echo "== Debian package"
 tests/package/check.sh

@@ -97,8 +97,8 @@ bool ReadWholeFile(const std::string& path, std::string* text) {
 
 // The game's icon, from the viewer's own resources.
 void SetGameIcon(host::WindowId window) {
-    HANDLE icon = LoadImageA(GetModuleHandleA(nullptr), "IDI_ICON1", IMAGE_ICON, 0, 0,
-                             LR_DEFAULTSIZE);
+    HANDLE icon =
+        LoadImageA(GetModuleHandleA(nullptr), "IDI_ICON1", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE);
     if (const user::IconImage* image = user::LookupIcon(static_cast<HICON>(icon)))
         host::SetWindowIcon(window, image->argb.data(), image->width, image->height);
 }
@@ -117,7 +117,6 @@ HelpViewer::~HelpViewer() {
 
 bool HelpViewer::Open(HelpFile file) {
     if (file.topics.empty()) return false;
-    file_ = std::move(file);
     if (host::TextAvailable()) {
         const host::FontMetrics metrics = host::TextMetrics();
         lineHeight_ = metrics.height;
@@ -134,58 +133,36 @@ bool HelpViewer::Open(HelpFile file) {
     SetGameIcon(window_);
     host::ShowWindow(window_, true);
     host::FocusWindow(window_);
-    Show(0, 0);
+    navigation_.Open(
+        std::move(file), [](const char* text, int length) { return host::TextWidth(text, length); },
+        lineHeight_, kViewerPageArea.width, kViewerPageArea.height);
+    Changed();
     return true;
 }
 
-int HelpViewer::MaxScroll() const {
-    const int max = layout_.height - kViewerPageArea.height;
-    return max > 0 ? max : 0;
-}
-
-int HelpViewer::Clamped(int top) const {
-    if (top > MaxScroll()) top = MaxScroll();
-    return top < 0 ? 0 : top;
-}
-
 void HelpViewer::ScrollTo(int top) {
-    top = Clamped(top);
-    if (top == scrollTop_) return;
-    scrollTop_ = top;
-    Changed();
-}
-
-void HelpViewer::Show(size_t topic, int scrollTop) {
-    topic_ = topic;
-    layout_ =
-        LayoutHelpTopic(file_, file_.topics[topic], kViewerPageArea.width, lineHeight_,
-                        [](const char* text, int length) { return host::TextWidth(text, length); });
-    scrollTop_ = Clamped(scrollTop);
-    dragging_ = false;
-    Changed();
+    if (navigation_.ScrollTo(top)) Changed();
 }
 
 bool HelpViewer::ShowTopic(const std::string& id) {
-    const HelpTopic* found = FindHelpTopic(file_, id);
-    if (!found) return false;
-    history_.push_back({topic_, scrollTop_});
-    Show(static_cast<size_t>(found - file_.topics.data()), 0);
+    if (!navigation_.ShowTopic(id)) return false;
+    dragging_ = false;
+    Changed();
     return true;
 }
 
 bool HelpViewer::ShowContents() {
-    if (topic_ == 0) {
-        ScrollTo(0);
-        return true;
+    if (navigation_.ShowContents()) {
+        dragging_ = false;
+        Changed();
     }
-    return ShowTopic(file_.topics[0].id);
+    return true;
 }
 
 bool HelpViewer::GoBack() {
-    if (history_.empty()) return false;
-    const Visit visit = history_.back();
-    history_.pop_back();
-    Show(visit.topic, visit.scrollTop);
+    if (!navigation_.GoBack()) return false;
+    dragging_ = false;
+    Changed();
     return true;
 }
 
@@ -222,9 +199,9 @@ host::Rect HelpViewer::Track() const {
 host::Rect HelpViewer::Thumb() const {
     const host::Rect track = Track();
     if (MaxScroll() == 0) return host::Rect{track.x, track.y, 0, 0};
-    int size = track.height * kViewerPageArea.height / layout_.height;
+    int size = track.height * kViewerPageArea.height / navigation_.Layout().height;
     if (size < 8) size = 8;
-    const int top = track.y + (track.height - size) * scrollTop_ / MaxScroll();
+    const int top = track.y + (track.height - size) * navigation_.ScrollTop() / MaxScroll();
     return host::Rect{track.x, top, track.width, size};
 }
 
@@ -320,8 +297,8 @@ void HelpViewer::MouseDown(int x, int y) {
     } else if (Inside(BackButton(), x, y)) {
         GoBack();
     } else if (Inside(kViewerPageArea, x, y)) {
-        const HelpRun* link =
-            HelpLinkAt(layout_, x - kViewerPageArea.x, y - kViewerPageArea.y + scrollTop_);
+        const HelpRun* link = HelpLinkAt(navigation_.Layout(), x - kViewerPageArea.x,
+                                         y - kViewerPageArea.y + navigation_.ScrollTop());
         if (link) ShowTopic(std::string(link->target));
     } else if (Inside(UpArrow(), x, y)) {
         ScrollBy(-lineHeight_);
@@ -363,17 +340,18 @@ void HelpViewer::PaintBar(const host::Framebuffer& fb) {
     user::FillRect(fb, ToRECT(bar), user::kFace);
     Fill(fb, host::Rect{0, kViewerBarHeight - 1, kViewerWidth, 1}, user::kShadow, bar);
     ButtonFace(fb, ContentsButton());
-    Label(fb, ContentsButton(), "Contents", topic_ != 0 || scrollTop_ != 0);
+    Label(fb, ContentsButton(), "Contents", !navigation_.AtContents());
     ButtonFace(fb, BackButton());
-    Label(fb, BackButton(), "Back", !history_.empty());
+    Label(fb, BackButton(), "Back", navigation_.CanGoBack());
 }
 
 void HelpViewer::PaintPage(const host::Framebuffer& fb) {
     const host::Rect& area = kViewerPageArea;
     user::FillRect(fb, ToRECT(area), kPage);
-    for (const HelpRun& run : layout_.runs) {
+    const int scrollTop = navigation_.ScrollTop();
+    for (const HelpRun& run : navigation_.Layout().runs) {
         const int x = area.x + run.x;
-        const int y = area.y + run.y - scrollTop_;
+        const int y = area.y + run.y - scrollTop;
         if (y + run.height <= area.y) continue;
         if (y >= area.y + area.height) break;
         const int length = static_cast<int>(run.text.size());

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/help/help_file.h"
+#include "platform/help/help_navigation.h"
 #include "platform/help/help_paths.h"
 #include "platform/help/viewer_layout.h"
 #include "platform/host/host.h"
@@ -54,20 +55,16 @@ public:
     // there is none.
     bool GoBack();
     void ScrollTo(int top);  // clamped to the page
-    void ScrollBy(int delta) { ScrollTo(scrollTop_ + delta); }
+    void ScrollBy(int delta) { ScrollTo(navigation_.ScrollTop() + delta); }
 
     host::WindowId Window() const { return window_; }
-    const HelpTopic& Topic() const { return file_.topics[topic_]; }
-    const HelpPageLayout& Layout() const { return layout_; }
-    int ScrollTop() const { return scrollTop_; }
-    int MaxScroll() const;
+    const HelpTopic& Topic() const { return navigation_.Topic(); }
+    const HelpPageLayout& Layout() const { return navigation_.Layout(); }
+    int ScrollTop() const { return navigation_.ScrollTop(); }
+    int MaxScroll() const { return navigation_.MaxScroll(); }
     int LineHeight() const { return lineHeight_; }
 
 private:
-    struct Visit {
-        size_t topic;
-        int scrollTop;
-    };
     // Parts of the scroll bar, in window coordinates.
     host::Rect UpArrow() const;
     host::Rect DownArrow() const;
@@ -76,8 +73,6 @@ private:
     host::Rect ContentsButton() const;
     host::Rect BackButton() const;
 
-    void Show(size_t topic, int scrollTop);
-    int Clamped(int top) const;
     void Changed();  // repaints when anything visible changed
     void MouseDown(int x, int y);
     void MouseMove(int y);
@@ -88,11 +83,7 @@ private:
     void PaintPage(const host::Framebuffer& fb);
     void PaintScrollBar(const host::Framebuffer& fb);
 
-    HelpFile file_;
-    size_t topic_ = 0;
-    HelpPageLayout layout_{{}, 0};
-    int scrollTop_ = 0;
-    std::vector<Visit> history_;
+    HelpNavigation navigation_;
     host::WindowId window_ = 0;
     int lineHeight_ = 13;
     int ascent_ = 10;
