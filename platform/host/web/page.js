@@ -271,7 +271,9 @@ Module.tumblaPage = (function () {
 
   // The program ends by exit() as well as by closing its window: either
   // way the page says so and offers to start again.
+  let ended = false;
   function programEnded() {
+    ended = true;
     document.body.classList.add('ended');
   }
   // (The start-up code also calls this when main() first hands the browser
@@ -280,6 +282,72 @@ Module.tumblaPage = (function () {
     if (!Asyncify.currData) programEnded();
     throw toThrow;
   };
+  // An exit() from code that resumed after a wait unwinds to the browser's
+  // event loop, where nothing catches it: an ended program, not an error.
+  function endOfProgram(event, what) {
+    if (ended && what && what.name === 'ExitStatus') event.preventDefault();
+  }
+  window.addEventListener('error', (e) => endOfProgram(e, e.error));
+  window.addEventListener('unhandledrejection', (e) => endOfProgram(e, e.reason));
+
+  // The picture as large as the window allows, whole: the canvas keeps its
+  // own pixels (the program's whole-number scale) and is shown at whatever
+  // size fits, sharp-edged between whole-number scales (see tumbla.css).
+  // The full-screen control (below) keeps the top right corner: where the
+  // picture leaves no room beside or above it there, a strip at the top is
+  // kept free for it.
+  const desk = document.getElementById('desk');
+  const atTheBottom = matchMedia('(orientation: portrait) and (max-width: 600px)');
+  function fit() {
+    if (!canvas.width || !canvas.height) return;
+    const ratio = window.devicePixelRatio || 1;
+    const view = { width: window.innerWidth, height: window.innerHeight };
+    const margin = Math.min(view.width, view.height) >= 480 ? 8 : 0;
+    const size = (top) => {
+      const factor = Math.min((view.width - 2 * margin) / canvas.width,
+                              (view.height - 2 * margin - top) / canvas.height);
+      // Whole screen pixels, so that the edges fall on the screen's own.
+      return { width: Math.floor(canvas.width * factor * ratio) / ratio,
+               height: Math.floor(canvas.height * factor * ratio) / ratio };
+    };
+    let top = 0;
+    let shown = size(0);
+    const control = fullScreen && !fullScreen.hidden ? fullScreen.getBoundingClientRect() : null;
+    if (control) {
+      const needed = { width: control.width + 8, height: control.height + 8 };
+      const beside = (view.width - shown.width) / 2 >= needed.width;
+      const above = (view.height - shown.height) / (atTheBottom.matches ? 1 : 2) >= needed.height;
+      if (!beside && !above) {
+        top = needed.height;
+        shown = size(top);
+      }
+    }
+    desk.style.paddingTop = top ? top + 'px' : '';
+    canvas.style.width = shown.width + 'px';
+    canvas.style.height = shown.height + 'px';
+  }
+  window.addEventListener('resize', fit);
+
+  // A full-screen control where the browser offers it and the page is not
+  // already started from the home screen with the whole screen its own.
+  const fullScreen = document.getElementById('full-screen');
+  function offerFullScreen() {
+    if (!fullScreen) return;
+    const standalone = matchMedia('(display-mode: standalone), (display-mode: fullscreen)').matches;
+    fullScreen.hidden = !document.fullscreenEnabled || standalone || !!document.fullscreenElement;
+    fit();
+  }
+  if (fullScreen) {
+    fullScreen.addEventListener('click', () => {
+      document.documentElement.requestFullscreen().catch((error) => {
+        console.warn('Tumbla: the browser refused full screen', error);
+      });
+      canvas.focus({ preventScroll: true });
+    });
+    document.addEventListener('fullscreenchange', offerFullScreen);
+    offerFullScreen();
+  }
+
 
   const helpPanels = new Map();
   let image = null;  // the canvas's pixels in the program's memory
@@ -337,12 +405,11 @@ Module.tumblaPage = (function () {
     sizeCanvas(width, height) {
       canvas.width = width;
       canvas.height = height;
-      // One logical pixel per CSS pixel, the canvas's own pixels matching the
-      // screen's; the height follows the width, so a narrow screen (a
-      // phone's, upright) shrinks the whole picture evenly.
-      canvas.style.width = width / (window.devicePixelRatio || 1) + 'px';
-      canvas.style.height = 'auto';
-      document.body.classList.add('running');
+      fit();
+      if (!document.body.classList.contains('running')) {
+        document.body.classList.add('running');
+        if (Module.onFirstFrame) setTimeout(Module.onFirstFrame, 0);
+      }
     },
     putPixels(pixels, width, height, x, y, w, h) {
       // A view of the program's memory, made again only when the picture or
