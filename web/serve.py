@@ -70,6 +70,13 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, format, *args):
         pass
 
+    def handle(self):
+        # A browser that closes a tab mid-transfer is no error of the page's.
+        try:
+            super().handle()
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
