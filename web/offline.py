@@ -23,6 +23,7 @@ FILES = [
     "tumbla.js",
     "tumbla.wasm",
     "tumbla.data",
+    "tumbla.sounds",
     "tumbla.css",
     "tumbla.png",
     "tumbla-192.png",

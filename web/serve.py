@@ -21,6 +21,7 @@ TYPES = {
     ".js": "text/javascript; charset=utf-8",
     ".wasm": "application/wasm",
     ".data": "application/octet-stream",
+    ".sounds": "application/octet-stream",
     ".png": "image/png",
     ".webmanifest": "application/manifest+json",
 }

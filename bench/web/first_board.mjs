@@ -1,8 +1,9 @@
 // How soon pages show their first picture, and how many bytes they cost:
 // loads each page RUNS times, taking turns, each load in a fresh browser
 // context (nothing cached, no service worker), and prints per page the time
-// from navigation to its first picture and the bytes transferred, and each
-// page's median against the first page's.
+// from navigation to its first picture, the bytes transferred by then and
+// two seconds later (what it fetches after the picture), and each page's
+// median against the first page's.
 //
 //   node bench/web/first_board.mjs RUNS NAME=URL [NAME=URL...]
 //
@@ -20,7 +21,7 @@ const puppeteer = require('puppeteer-core');
 const runs = Number(process.argv[2]);
 const pages = process.argv.slice(3).map((arg) => {
   const at = arg.indexOf('=');
-  return { name: arg.slice(0, at), url: arg.slice(at + 1), times: [], bytes: 0 };
+  return { name: arg.slice(0, at), url: arg.slice(at + 1), times: [], bytes: 0, settled: 0 };
 });
 if (!runs || pages.length === 0) {
   console.error('usage: node bench/web/first_board.mjs RUNS NAME=URL [NAME=URL...]');
@@ -64,9 +65,13 @@ for (let run = 0; run < runs; ++run) {
     await page.waitForFunction(pictureShown, { timeout: 30000, polling: 'raf' },
                                each.name === 'minimal');
     each.times.push(await page.evaluate(() => window.shownAt));
-    each.bytes = await page.evaluate(() =>
+    const transferred = () =>
       [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')]
-        .reduce((sum, e) => sum + e.transferSize, 0));
+        .reduce((sum, e) => sum + e.transferSize, 0);
+    each.bytes = await page.evaluate(transferred);
+    // What the page fetches after its first picture (the game's sounds).
+    await new Promise((resolve) => setTimeout(resolve, 2000));
+    each.settled = await page.evaluate(transferred);
     await context.close();
   }
 }
@@ -83,5 +88,6 @@ for (const each of pages) {
   console.log(`${each.name}: first picture after navigation, ${runs} loads: median ${m.toFixed(0)} ms ` +
               `(min ${sorted[0].toFixed(0)}, max ${sorted[sorted.length - 1].toFixed(0)}), ` +
               `${(m / reference).toFixed(2)} x ${pages[0].name}'s; ` +
-              `${each.bytes} bytes transferred per load (gzip where the browser accepts it)`);
+              `${each.bytes} bytes transferred by then, ${each.settled} two seconds later ` +
+              `(gzip where the browser accepts it)`);
 }
