@@ -350,9 +350,9 @@ Module.tumblaPage = (function () {
 
 
   // The sounds, left out of the program so that the first board comes
-  // sooner (later_resources.cpp): fetched once it is drawn and the browser
-  // is idle, each copied into the buffer the program's resource table points
-  // at.
+  // sooner (later_resources.cpp): fetched once it is drawn and the program
+  // waits for the player, each copied into the buffer the program's resource
+  // table points at.
   function loadLaterResources() {
     const file = 'tumbla.sounds';
     fetch(Module.locateFile ? Module.locateFile(file, '') : file)
@@ -371,6 +371,7 @@ Module.tumblaPage = (function () {
       .catch((error) => console.warn('Tumbla: the sounds could not be loaded', error));
   }
 
+  let started = false;  // the program has waited for input once
   const helpPanels = new Map();
   let image = null;  // the canvas's pixels in the program's memory
   let imageAt = 0;
@@ -428,15 +429,7 @@ Module.tumblaPage = (function () {
       canvas.width = width;
       canvas.height = height;
       fit();
-      if (!document.body.classList.contains('running')) {
-        document.body.classList.add('running');
-        if (window.requestIdleCallback) {
-          requestIdleCallback(loadLaterResources, { timeout: 1000 });
-        } else {
-          setTimeout(loadLaterResources, 0);
-        }
-        if (Module.onFirstFrame) setTimeout(Module.onFirstFrame, 0);
-      }
+      document.body.classList.add('running');
     },
     putPixels(pixels, width, height, x, y, w, h) {
       // A view of the program's memory, made again only when the picture or
@@ -467,6 +460,20 @@ Module.tumblaPage = (function () {
       return item.kind;
     },
     inputQueued() {
+      if (!started) {
+        // The program has drawn its first board and waits for the player:
+        // what can come later comes now, when the browser is idle.
+        started = true;
+        const later = () => {
+          loadLaterResources();
+          if (Module.onStarted) Module.onStarted();
+        };
+        if (window.requestIdleCallback) {
+          requestIdleCallback(later, { timeout: 1000 });
+        } else {
+          setTimeout(later, 0);
+        }
+      }
       if (queue.length) return Promise.resolve();
       return new Promise((resolve) => { wake = resolve; });
     },
