@@ -216,6 +216,8 @@ try {
   await tab.keyboard.up('Alt');
   await sleep(100);
   await tab.keyboard.press('s');
+  await tab.waitForFunction(
+    () => FS.analyzePath('/home/web_user/.config/tumbla/Tumbla.ini').exists, { timeout: 5000 });
   await tab.evaluate(() => FS.writeFile('/home/web_user/TUMBLA.HSC', new Uint8Array([
     84, 117, 109, 98, 108, 97, 0, 1, 2, 3, 250, 13, 10, 26])));
   const kept = await storedFiles(tab);
