@@ -232,14 +232,54 @@ Module.tumblaPage = (function () {
       takingChange = false;
     }
   }
+  // The stored entries are read as soon as IDBFS exists (preInit, at the
+  // end of tumbla.js), while the program and its data are still
+  // downloading; they become files (which needs the program's memory) in
+  // preRun, which holds the program until then.
+  let homeRead = null;
+  function readStoredEntries() {
+    return new Promise((resolve) => {
+      IDBFS.getRemoteSet({ mountpoint: home }, (error, remote) => {
+        if (error) {
+          resolve({ error, entries: [] });
+          return;
+        }
+        const paths = Object.keys(remote.entries).sort();  // folders first
+        const entries = [];
+        if (paths.length === 0) {
+          resolve({ entries });
+          return;
+        }
+        const transaction = remote.db.transaction([IDBFS.DB_STORE_NAME], 'readonly');
+        const store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+        let left = paths.length;
+        for (const path of paths) {
+          IDBFS.loadRemoteEntry(store, path, (loadError, entry) => {
+            if (!loadError) entries.push([path, entry]);
+            if (--left === 0) resolve({ entries });
+          });
+        }
+      });
+    });
+  }
+  Module.preInit = [].concat(Module.preInit || []);
+  Module.preInit.push(() => {
+    homeRead = readStoredEntries();
+  });
   Module.preRun = Module.preRun || [];
   Module.preRun.push(() => {
     FS.mkdirTree(home);
     FS.mount(IDBFS, {}, home);
     FS.chdir(home);
     addRunDependency('tumbla-home');
-    FS.syncfs(true, (error) => {
+    homeRead.then(({ error, entries }) => {
       if (error) console.warn('Tumbla: could not read the stored files', error);
+      entries.sort((a, b) => (a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0));
+      for (const [path, entry] of entries) {
+        IDBFS.storeLocalEntry(path, entry, (storeError) => {
+          if (storeError) console.warn('Tumbla: could not restore', path, storeError);
+        });
+      }
       const close = FS.close;
       FS.close = function (stream) {
         const result = close.apply(this, arguments);
