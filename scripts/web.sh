@@ -13,7 +13,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export NODE_PATH=/usr/share/nodejs
 "$root/web/deps.sh" "$root/build/web"
 cmake --preset web -S "$root" >/dev/null
-cmake --build "$root/build/web" --target tumbla
+cmake --build "$root/build/web" --target tumbla_page
 
 [ "${1:-}" = --build ] && exit 0
 echo "Serving the page; Ctrl+C stops it."

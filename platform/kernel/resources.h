@@ -23,3 +23,15 @@ struct ResourceEntry {
 // for the game, a small hand-made one in tests.
 extern const ResourceEntry resourceTable[];
 extern const size_t resourceCount;
+
+// Resources whose bytes the program gets after it starts (tumbla_rc
+// --later): the table's entry points at `buffer`, zero until the host copies
+// the resource's `size` bytes from `offset` of the file the compiler wrote.
+// Defined only by a table made so; a host that has such a file declares it.
+struct LaterResource {
+    unsigned char* buffer;
+    DWORD offset;
+    DWORD size;
+};
+extern const LaterResource laterResources[];
+extern const size_t laterResourceCount;

@@ -1,5 +1,6 @@
 """Builds tumbla.ico (one 32 x 32 picture in 16 colours with a transparency
-mask) and tumbla-256.png from icon.svg."""
+mask), tumbla-256.png, and the web page's tumbla-192.png and tumbla-512.png
+from icon.svg."""
 
 import os
 import struct
@@ -106,6 +107,11 @@ def main():
     big = artlib.render_svg_file(svg, 256, 256)
     # Saved by Pillow without metadata, so the bytes depend only on the pixels.
     big.save(os.path.join(out_dir, "tumbla-256.png"), optimize=False)
+    # The web page's icons for a phone's home screen, at the two sizes its
+    # manifest names.
+    for size in (192, 512):
+        artlib.render_svg_file(svg, size, size).save(
+            os.path.join(out_dir, f"tumbla-{size}.png"), optimize=False)
 
 
 if __name__ == "__main__":

@@ -62,4 +62,34 @@ TEST(RcDriver, WritesTheTable) {
     EXPECT_NE(source.find("97, 98,"), std::string::npos);
 }
 
+// The web page's sounds: left out of the program image, their bytes in a
+// file of their own, each table entry pointing at a buffer the host fills.
+TEST(RcDriver, LaterTypeLeavesItsBytesToAFile) {
+    WriteBytes("later.rc", "IDR_A WAVE \"a.wav\"\nIDR_B wave \"b.wav\"\nIDR_C OTHER \"c.bin\"\n");
+    WriteBytes("a.wav", "ab");
+    WriteBytes("b.wav", "xyz");
+    WriteBytes("c.bin", "q");
+    std::string out, err;
+    ASSERT_EQ(Compile({"-o", "later.cpp", "--later", "WAVE", "later.bin", "later.rc"}, out, err), 0)
+        << err;
+    EXPECT_EQ(ReadBytes("later.bin"), "abxyz");
+    const std::string source = ReadBytes("later.cpp");
+    EXPECT_NE(source.find("static unsigned char resource0[2];"), std::string::npos) << source;
+    EXPECT_NE(source.find("static unsigned char resource1[3];"), std::string::npos) << source;
+    EXPECT_EQ(source.find("97, 98,"), std::string::npos)
+        << "the later bytes stay out of the source";
+    EXPECT_NE(source.find("static const unsigned char resource2[1] = {\n    113,\n};"),
+              std::string::npos)
+        << "other types keep their bytes";
+    EXPECT_NE(source.find("{0, \"WAVE\", 0, \"IDR_A\", resource0, 2},"), std::string::npos);
+    EXPECT_NE(source.find("{resource0, 0, 2},\n    {resource1, 2, 3},\n};"), std::string::npos)
+        << source;
+    EXPECT_NE(source.find("laterResourceCount = 2;"), std::string::npos);
+
+    // Without the option the table is as before and defines no later list.
+    ASSERT_EQ(Compile({"-o", "now.cpp", "later.rc"}, out, err), 0) << err;
+    EXPECT_EQ(ReadBytes("now.cpp").find("laterResources"), std::string::npos);
+    EXPECT_EQ(Compile({"--later", "WAVE"}, out, err), 2);
+}
+
 }  // namespace

@@ -9,6 +9,9 @@
 import puppeteer from 'puppeteer-core';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
+import {
+  cellPoint, clickCell, groups, kFixedClock, kGeometry, readBoard,
+} from './board.mjs';
 
 const url = process.argv[2];
 const shots = process.argv[3];
@@ -18,20 +21,6 @@ if (!url) {
 }
 if (shots) mkdirSync(shots, { recursive: true });
 
-// The deal's seed is the clock's second: a fixed clock deals a fixed board.
-const kFixedClock = Date.UTC(2026, 11, 13, 12, 0, 7);
-const kBoardColumns = 20;
-const kBoardRows = 10;
-const kCellWidth = 30;
-const kCellHeight = 40;
-const kMenuBarHeight = 20;
-const kFrame = 3;
-const kCaption = 18;
-// Where the board lies in the main window, handed to the page's side.
-const kGeometry = {
-  frame: kFrame, caption: kCaption, menu: kMenuBarHeight, columns: kBoardColumns,
-  rows: kBoardRows, cellWidth: kCellWidth, cellHeight: kCellHeight,
-};
 const kName = 'Champion';
 const kStoredName = 'Champio';  // the name field takes seven characters
 
@@ -59,10 +48,14 @@ const browser = await puppeteer.launch({
 });
 
 const pageErrors = [];
+const consoleErrors = [];
 
 async function openPage(options = {}) {
   const page = await browser.newPage();
   page.on('pageerror', (error) => pageErrors.push(error.message));
+  page.on('console', (message) => {
+    if (message.type() === 'error') consoleErrors.push(message.text());
+  });
   await page.setViewport({ width: 900, height: 700, deviceScaleFactor: options.ratio || 1 });
   if (options.fixedClock) {
     await page.evaluateOnNewDocument((fixed) => {
@@ -81,86 +74,6 @@ async function waitForWindow(page, title, present = true, timeout = 10000) {
     (wanted, shown) =>
       Module.tumblaPage && Module.tumblaPage.windows.some((w) => w.title === wanted) === shown,
     { timeout, polling: 50 }, title, present);
-}
-
-// Every cell of the board as a hash of its canvas pixels, with whether the
-// cell is one flat colour (empty). Cells of one kind show the same picture,
-// so equal hashes are equal kinds.
-async function readBoard(page) {
-  return page.evaluate((geometry) => {
-    const canvas = document.getElementById('screen');
-    const main = Module.tumblaPage.windows.find((w) => w.main);
-    const scale = canvas.width / main.width;  // the main window fills the desk
-    const left = (main.x + geometry.frame) * scale;
-    const top = (main.y + geometry.frame + geometry.caption + geometry.menu) * scale;
-    const width = geometry.columns * geometry.cellWidth * scale;
-    const height = geometry.rows * geometry.cellHeight * scale;
-    const pixels = canvas.getContext('2d').getImageData(left, top, width, height).data;
-    const cells = [];
-    for (let row = 0; row < geometry.rows; ++row) {
-      for (let column = 0; column < geometry.columns; ++column) {
-        let hash = 2166136261;
-        let flat = true;
-        let first = -1;
-        for (let y = 0; y < geometry.cellHeight * scale; ++y) {
-          const at = ((row * geometry.cellHeight * scale + y) * width +
-                      column * geometry.cellWidth * scale) * 4;
-          for (let x = 0; x < geometry.cellWidth * scale * 4; x += 4) {
-            const value = pixels[at + x] << 16 | pixels[at + x + 1] << 8 | pixels[at + x + 2];
-            if (first < 0) first = value;
-            if (value !== first) flat = false;
-            hash = Math.imul(hash ^ value, 16777619) >>> 0;
-          }
-        }
-        cells.push({ row, column, hash, empty: flat });
-      }
-    }
-    return { cells, scale };
-  }, kGeometry);
-}
-
-// Groups of two or more touching cells of one kind, largest last.
-function groups(cells) {
-  const at = (row, column) => cells[row * kBoardColumns + column];
-  const seen = new Set();
-  const found = [];
-  for (const cell of cells) {
-    if (cell.empty || seen.has(cell)) continue;
-    const group = [cell];
-    seen.add(cell);
-    for (let i = 0; i < group.length; ++i) {
-      const { row, column } = group[i];
-      for (const [r, c] of [[row - 1, column], [row + 1, column], [row, column - 1], [row, column + 1]]) {
-        if (r < 0 || c < 0 || r >= kBoardRows || c >= kBoardColumns) continue;
-        const next = at(r, c);
-        if (!next.empty && !seen.has(next) && next.hash === cell.hash) {
-          seen.add(next);
-          group.push(next);
-        }
-      }
-    }
-    if (group.length >= 2) found.push(group);
-  }
-  return found.sort((a, b) => a.length - b.length);
-}
-
-// The middle of a board cell, in the page's own coordinates.
-async function cellPoint(page, cell) {
-  return page.evaluate((target, geometry) => {
-    const canvas = document.getElementById('screen');
-    const main = Module.tumblaPage.windows.find((w) => w.main);
-    const box = canvas.getBoundingClientRect();
-    const perLogical = box.width / main.width;
-    const x = main.x + geometry.frame + (target.column + 0.5) * geometry.cellWidth;
-    const y = main.y + geometry.frame + geometry.caption + geometry.menu +
-              (target.row + 0.5) * geometry.cellHeight;
-    return { x: box.left + x * perLogical, y: box.top + y * perLogical };
-  }, cell, kGeometry);
-}
-
-async function clickCell(page, cell) {
-  const point = await cellPoint(page, cell);
-  await page.mouse.click(point.x, point.y);
 }
 
 async function shot(page, name) {
@@ -436,13 +349,16 @@ try {
   const dense = await openPage({ ratio: 2, fixedClock: true });
   await dense.goto(url);
   await dense.waitForFunction(() => document.title.startsWith('Tumbla - '), { timeout: 30000 });
+  const cssWidth = () => document.getElementById('screen').getBoundingClientRect().width;
+  const singleCss = await page.evaluate(cssWidth);
   const size = await dense.evaluate(() => {
     const canvas = document.getElementById('screen');
     const box = canvas.getBoundingClientRect();
     return { width: canvas.width, height: canvas.height, css: box.width };
   });
-  check(size.width === 2 * 606 && size.height === 2 * 444 && Math.round(size.css) === 606,
-        'at a device pixel ratio of 2 the canvas has twice the pixels at the same size', size);
+  check(size.width === 2 * 606 && size.height === 2 * 444 && Math.abs(size.css - singleCss) <= 1,
+        'at a device pixel ratio of 2 the canvas has twice the pixels at the same size',
+        { size, singleCss });
   const denseBoard = await readBoard(dense);
   const firstKinds = new Set((await readBoard(page)).cells.map((c) => c.hash));
   check(denseBoard.cells.every((cell) => !cell.empty) &&
@@ -501,8 +417,9 @@ try {
     const canvas = document.getElementById('screen');
     return { width: canvas.width, css: Math.round(canvas.getBoundingClientRect().width) };
   });
-  check(zoomed.width === 3 * 606 && zoomed.css === 606,
-        'a new device pixel ratio of 3 gives the canvas three pixels a logical one', zoomed);
+  check(zoomed.width === 3 * 606 && Math.abs(zoomed.css - singleCss) <= 1,
+        'a new device pixel ratio of 3 gives the canvas three pixels a logical one',
+        { zoomed, singleCss });
   // Cells named by the order their picture first appears: the same board
   // reads the same at any scale.
   const layout = (read) => {
@@ -627,8 +544,9 @@ try {
         'a key typed during the last explosion and AltGr\'s @ are in the stored name',
         aheadStored.slice(0, 90));
 
-  check(pageErrors.filter((m) => !/ExitStatus|exit\(0\)|unwind/.test(m)).length === 0,
-        'the page raised no error', pageErrors);
+  check(pageErrors.length === 0 && consoleErrors.length === 0,
+        'no page error and no console error through whole games and their ends',
+        { pageErrors, consoleErrors });
 } catch (error) {
   if (failures === 0) console.log(`not ok - ${error.message}`);
   failures += 1;

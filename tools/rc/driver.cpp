@@ -12,12 +12,16 @@ namespace rc {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tumbla_rc [-o OUTPUT.cpp] [--syntax-only] SCRIPT.rc\n"
+    "usage: tumbla_rc [-o OUTPUT.cpp] [--later TYPE FILE] [--syntax-only] SCRIPT.rc\n"
     "\n"
     "Compiles a resource script into a C++ source that defines resourceTable[]\n"
     "and resourceCount (see platform/kernel/resources.h).\n"
     "\n"
     "  -o, --output FILE   write the C++ source to FILE (default: standard output)\n"
+    "  --later TYPE FILE   leave the resources of TYPE out of the table's data:\n"
+    "                      zero-filled buffers, with their bytes written to FILE\n"
+    "                      for the program's host to fill them from after start\n"
+    "                      (laterResources[] in platform/kernel/resources.h)\n"
     "  --syntax-only       check the script and its includes; do not read the\n"
     "                      bitmap, icon and sound files or write anything\n"
     "  -h, --help          show this text\n"
@@ -31,6 +35,8 @@ int RunCompiler(const std::vector<std::string>& arguments, std::ostream& out, st
     std::string input;
     std::string output;
     bool syntaxOnly = false;
+    std::string laterType;
+    std::string laterFile;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "-h" || argument == "--help") {
@@ -43,6 +49,13 @@ int RunCompiler(const std::vector<std::string>& arguments, std::ostream& out, st
                 return 2;
             }
             output = arguments[++i];
+        } else if (argument == "--later") {
+            if (i + 2 >= arguments.size()) {
+                err << "tumbla_rc: --later needs a type and a file name\n" << kUsage;
+                return 2;
+            }
+            laterType = arguments[++i];
+            laterFile = arguments[++i];
         } else if (argument == "--syntax-only") {
             syntaxOnly = true;
         } else if (!argument.empty() && argument[0] == '-') {
@@ -78,8 +91,21 @@ int RunCompiler(const std::vector<std::string>& arguments, std::ostream& out, st
         return 1;
     }
     const size_t slash = input.find_last_of('/');
+    std::vector<unsigned char> laterBytes;
     const std::string source =
-        EmitTable(resources, slash == std::string::npos ? input : input.substr(slash + 1));
+        EmitTable(resources, slash == std::string::npos ? input : input.substr(slash + 1),
+                  laterType, laterType.empty() ? nullptr : &laterBytes);
+    if (!laterFile.empty()) {
+        std::ofstream file(laterFile, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(laterBytes.data()),
+                   static_cast<std::streamsize>(laterBytes.size()));
+        file.close();
+        if (!file) {
+            err << laterFile << ": error: cannot write the later resources\n";
+            std::remove(laterFile.c_str());
+            return 1;
+        }
+    }
     if (output.empty()) {
         out << source;
         return out ? 0 : 1;

@@ -10,7 +10,13 @@
 namespace rc {
 
 // `sourceName` only goes into the generated file's opening comment.
-std::string EmitTable(const std::vector<CompiledResource>& resources,
-                      const std::string& sourceName);
+// With a `laterType`, resources of that type (a string type, compared
+// without regard to case) are left out of the program image: each gets a
+// zero-filled buffer of its size, its bytes are appended to `laterBytes`, and
+// the source also defines `laterResources` and `laterResourceCount` (see
+// platform/kernel/resources.h), for the host to fill the buffers from them.
+std::string EmitTable(const std::vector<CompiledResource>& resources, const std::string& sourceName,
+                      const std::string& laterType = "",
+                      std::vector<unsigned char>* laterBytes = nullptr);
 
 }  // namespace rc

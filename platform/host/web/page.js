@@ -244,14 +244,54 @@ Module.tumblaPage = (function () {
       takingChange = false;
     }
   }
+  // The stored entries are read as soon as IDBFS exists (preInit, at the
+  // end of tumbla.js), while the program and its data are still
+  // downloading; they become files (which needs the program's memory) in
+  // preRun, which holds the program until then.
+  let homeRead = null;
+  function readStoredEntries() {
+    return new Promise((resolve) => {
+      IDBFS.getRemoteSet({ mountpoint: home }, (error, remote) => {
+        if (error) {
+          resolve({ error, entries: [] });
+          return;
+        }
+        const paths = Object.keys(remote.entries).sort();  // folders first
+        const entries = [];
+        if (paths.length === 0) {
+          resolve({ entries });
+          return;
+        }
+        const transaction = remote.db.transaction([IDBFS.DB_STORE_NAME], 'readonly');
+        const store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+        let left = paths.length;
+        for (const path of paths) {
+          IDBFS.loadRemoteEntry(store, path, (loadError, entry) => {
+            if (!loadError) entries.push([path, entry]);
+            if (--left === 0) resolve({ entries });
+          });
+        }
+      });
+    });
+  }
+  Module.preInit = [].concat(Module.preInit || []);
+  Module.preInit.push(() => {
+    homeRead = readStoredEntries();
+  });
   Module.preRun = Module.preRun || [];
   Module.preRun.push(() => {
     FS.mkdirTree(home);
     FS.mount(IDBFS, {}, home);
     FS.chdir(home);
     addRunDependency('tumbla-home');
-    FS.syncfs(true, (error) => {
+    homeRead.then(({ error, entries }) => {
       if (error) console.warn('Tumbla: could not read the stored files', error);
+      entries.sort((a, b) => (a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0));
+      for (const [path, entry] of entries) {
+        IDBFS.storeLocalEntry(path, entry, (storeError) => {
+          if (storeError) console.warn('Tumbla: could not restore', path, storeError);
+        });
+      }
       const close = FS.close;
       FS.close = function (stream) {
         const result = close.apply(this, arguments);
@@ -283,7 +323,9 @@ Module.tumblaPage = (function () {
 
   // The program ends by exit() as well as by closing its window: either
   // way the page says so and offers to start again.
+  let ended = false;
   function programEnded() {
+    ended = true;
     document.body.classList.add('ended');
   }
   // (The start-up code also calls this when main() first hands the browser
@@ -292,7 +334,96 @@ Module.tumblaPage = (function () {
     if (!Asyncify.currData) programEnded();
     throw toThrow;
   };
+  // An exit() from code that resumed after a wait unwinds to the browser's
+  // event loop, where nothing catches it: an ended program, not an error.
+  function endOfProgram(event, what) {
+    if (ended && what && what.name === 'ExitStatus') event.preventDefault();
+  }
+  window.addEventListener('error', (e) => endOfProgram(e, e.error));
+  window.addEventListener('unhandledrejection', (e) => endOfProgram(e, e.reason));
 
+  // The picture as large as the window allows, whole: the canvas keeps its
+  // own pixels (the program's whole-number scale) and is shown at whatever
+  // size fits, sharp-edged between whole-number scales (see tumbla.css).
+  // The full-screen control (below) keeps the top right corner: where the
+  // picture leaves no room beside or above it there, a strip at the top is
+  // kept free for it.
+  const desk = document.getElementById('desk');
+  const atTheBottom = matchMedia('(orientation: portrait) and (max-width: 600px)');
+  function fit() {
+    if (!canvas.width || !canvas.height) return;
+    const ratio = window.devicePixelRatio || 1;
+    const view = { width: window.innerWidth, height: window.innerHeight };
+    const margin = Math.min(view.width, view.height) >= 480 ? 8 : 0;
+    const size = (top) => {
+      const factor = Math.min((view.width - 2 * margin) / canvas.width,
+                              (view.height - 2 * margin - top) / canvas.height);
+      // Whole screen pixels, so that the edges fall on the screen's own.
+      return { width: Math.floor(canvas.width * factor * ratio) / ratio,
+               height: Math.floor(canvas.height * factor * ratio) / ratio };
+    };
+    let top = 0;
+    let shown = size(0);
+    const control = fullScreen && !fullScreen.hidden ? fullScreen.getBoundingClientRect() : null;
+    if (control) {
+      const needed = { width: control.width + 8, height: control.height + 8 };
+      const beside = (view.width - shown.width) / 2 >= needed.width;
+      const above = (view.height - shown.height) / (atTheBottom.matches ? 1 : 2) >= needed.height;
+      if (!beside && !above) {
+        top = needed.height;
+        shown = size(top);
+      }
+    }
+    desk.style.paddingTop = top ? top + 'px' : '';
+    canvas.style.width = shown.width + 'px';
+    canvas.style.height = shown.height + 'px';
+  }
+  window.addEventListener('resize', fit);
+
+  // A full-screen control where the browser offers it and the page is not
+  // already started from the home screen with the whole screen its own.
+  const fullScreen = document.getElementById('full-screen');
+  function offerFullScreen() {
+    if (!fullScreen) return;
+    const standalone = matchMedia('(display-mode: standalone), (display-mode: fullscreen)').matches;
+    fullScreen.hidden = !document.fullscreenEnabled || standalone || !!document.fullscreenElement;
+    fit();
+  }
+  if (fullScreen) {
+    fullScreen.addEventListener('click', () => {
+      document.documentElement.requestFullscreen().catch((error) => {
+        console.warn('Tumbla: the browser refused full screen', error);
+      });
+      canvas.focus({ preventScroll: true });
+    });
+    document.addEventListener('fullscreenchange', offerFullScreen);
+    offerFullScreen();
+  }
+
+
+  // The sounds, left out of the program so that the first board comes
+  // sooner (later_resources.cpp): fetched once it is drawn and the program
+  // waits for the player, each copied into the buffer the program's resource
+  // table points at.
+  function loadLaterResources() {
+    const file = 'tumbla.sounds';
+    fetch(Module.locateFile ? Module.locateFile(file, '') : file)
+      .then((response) => {
+        if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
+        return response.arrayBuffer();
+      })
+      .then((buffer) => {
+        const bytes = new Uint8Array(buffer);
+        const table = Module._tumbla_later_resources() >> 2;
+        for (let i = 0; i < Module._tumbla_later_resource_count(); ++i) {
+          const [at, offset, size] = HEAPU32.subarray(table + 3 * i, table + 3 * i + 3);
+          if (offset + size <= bytes.length) HEAPU8.set(bytes.subarray(offset, offset + size), at);
+        }
+      })
+      .catch((error) => console.warn('Tumbla: the sounds could not be loaded', error));
+  }
+
+  let started = false;  // the program has waited for input once
   const helpPanels = new Map();
   let image = null;  // the canvas's pixels in the program's memory
   let imageAt = 0;
@@ -349,11 +480,7 @@ Module.tumblaPage = (function () {
     sizeCanvas(width, height) {
       canvas.width = width;
       canvas.height = height;
-      // One logical pixel per CSS pixel, the canvas's own pixels matching the
-      // screen's; the height follows the width, so a narrow screen (a
-      // phone's, upright) shrinks the whole picture evenly.
-      canvas.style.width = width / (window.devicePixelRatio || 1) + 'px';
-      canvas.style.height = 'auto';
+      fit();
       document.body.classList.add('running');
     },
     putPixels(pixels, width, height, x, y, w, h) {
@@ -385,6 +512,20 @@ Module.tumblaPage = (function () {
       return item.kind;
     },
     inputQueued() {
+      if (!started) {
+        // The program has drawn its first board and waits for the player:
+        // what can come later comes now, when the browser is idle.
+        started = true;
+        const later = () => {
+          loadLaterResources();
+          if (Module.onStarted) Module.onStarted();
+        };
+        if (window.requestIdleCallback) {
+          requestIdleCallback(later, { timeout: 1000 });
+        } else {
+          setTimeout(later, 0);
+        }
+      }
       if (queue.length) return Promise.resolve();
       return new Promise((resolve) => { wake = resolve; });
     },
