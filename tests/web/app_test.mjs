@@ -19,6 +19,7 @@ import { createInterface } from 'node:readline';
 import {
   boardBox, cellPoint, clickCell, groups, kFixedClock, readBoard, waitForBoard,
 } from './board.mjs';
+import { check, exitStatus, failUncaught, sleep } from './checks.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const built = process.argv[2];
@@ -29,18 +30,6 @@ if (!built) {
 }
 if (shots) mkdirSync(shots, { recursive: true });
 
-let failures = 0;
-function check(condition, what, detail) {
-  if (condition) {
-    console.log(`ok - ${what}`);
-  } else {
-    failures += 1;
-    console.log(`not ok - ${what}${detail === undefined ? '' : `: ${JSON.stringify(detail)}`}`);
-    throw new Error(`failed: ${what}`);
-  }
-}
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // ---- The page's own server, in a folder of the site: started, stopped and
 // started again on the same port (the same origin, so the same worker and
@@ -314,11 +303,10 @@ try {
 
   check(errors.length === 0, 'no page error and no console error', errors);
 } catch (error) {
-  if (failures === 0) console.log(`not ok - ${error.message}`);
-  failures += 1;
+  failUncaught(error);
 } finally {
   await browser.close();
   if (server) server.kill();
   rmSync(folder, { recursive: true, force: true });
 }
-process.exit(failures === 0 ? 0 : 1);
+process.exit(exitStatus());

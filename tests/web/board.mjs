@@ -98,7 +98,8 @@ export async function clickCell(page, cell) {
 }
 
 // Resolves at the first frame where the main window is up and its board's
-// last cell (drawn last) shows fruit, not the window's white.
+// last cell (drawn last) shows fruit, not the window's white; the page's
+// clock at that frame is left in window.firstBoardAt.
 export async function waitForBoard(page, timeout = 30000) {
   await page.waitForFunction((geometry) => {
     const main = window.Module && Module.tumblaPage &&
@@ -112,7 +113,10 @@ export async function waitForBoard(page, timeout = 30000) {
     const data = canvas.getContext('2d').getImageData(x, y, geometry.cellWidth * scale,
                                                        geometry.cellHeight * scale).data;
     for (let i = 0; i < data.length; i += 4) {
-      if (data[i] !== 255 || data[i + 1] !== 255 || data[i + 2] !== 255) return true;
+      if (data[i] !== 255 || data[i + 1] !== 255 || data[i + 2] !== 255) {
+        window.firstBoardAt = performance.now();
+        return true;
+      }
     }
     return false;
   }, { timeout, polling: 'raf' }, kGeometry);

@@ -10,8 +10,9 @@ import puppeteer from 'puppeteer-core';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  cellPoint, clickCell, groups, kFixedClock, kGeometry, readBoard,
+  cellPoint, clickCell, groups, kFixedClock, kGeometry, readBoard, waitForBoard,
 } from './board.mjs';
+import { check, exitStatus, failUncaught, sleep } from './checks.mjs';
 
 const url = process.argv[2];
 const shots = process.argv[3];
@@ -24,18 +25,6 @@ if (shots) mkdirSync(shots, { recursive: true });
 const kName = 'Champion';
 const kStoredName = 'Champio';  // the name field takes seven characters
 
-let failures = 0;
-function check(condition, what, detail) {
-  if (condition) {
-    console.log(`ok - ${what}`);
-  } else {
-    failures += 1;
-    console.log(`not ok - ${what}${detail === undefined ? '' : `: ${JSON.stringify(detail)}`}`);
-    throw new Error(`failed: ${what}`);
-  }
-}
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const browser = await puppeteer.launch({
   executablePath: '/usr/bin/chromium',
@@ -124,26 +113,7 @@ try {
   // ---- The first board, and what the page costs.
   const page = await openPage({ fixedClock: true });
   await page.goto(url);
-  // Checked at every frame: the main window is up and its board's last cell
-  // (drawn last) shows fruit, not the window's white.
-  await page.waitForFunction((geometry) => {
-    const main = window.Module && Module.tumblaPage &&
-                 Module.tumblaPage.windows.find((w) => w.main);
-    if (!main) return false;
-    const canvas = document.getElementById('screen');
-    const scale = canvas.width / main.width;
-    const x = (main.x + geometry.frame + 19 * geometry.cellWidth) * scale;
-    const y = (main.y + geometry.frame + geometry.caption + geometry.menu + 9 * geometry.cellHeight) * scale;
-    const data = canvas.getContext('2d').getImageData(x, y, geometry.cellWidth * scale,
-                                                       geometry.cellHeight * scale).data;
-    for (let i = 0; i < data.length; i += 4) {
-      if (data[i] !== 255 || data[i + 1] !== 255 || data[i + 2] !== 255) {
-        window.firstBoardAt = performance.now();
-        return true;
-      }
-    }
-    return false;
-  }, { timeout: 30000, polling: 'raf' }, kGeometry);
+  await waitForBoard(page);
   const firstBoard = await page.evaluate(() => window.firstBoardAt);
   let board = await readBoard(page);
   const kinds = new Set(board.cells.map((cell) => cell.hash));
@@ -548,9 +518,8 @@ try {
         'no page error and no console error through whole games and their ends',
         { pageErrors, consoleErrors });
 } catch (error) {
-  if (failures === 0) console.log(`not ok - ${error.message}`);
-  failures += 1;
+  failUncaught(error);
 } finally {
   await browser.close();
 }
-process.exit(failures === 0 ? 0 : 1);
+process.exit(exitStatus());
