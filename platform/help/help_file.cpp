@@ -1,5 +1,6 @@
 #include "platform/help/help_file.h"
 
+#include <fstream>
 #include <string_view>
 #include <unordered_set>
 
@@ -165,6 +166,19 @@ private:
 }  // namespace
 
 HelpFile ParseHelpFile(const std::string& text) { return Parser().Parse(text); }
+
+HelpFile ReadHelpFile(const std::string& path) {
+    constexpr std::streamoff kLargestHelpFile = 4 << 20;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0 || size > kLargestHelpFile) return {};
+    in.seekg(0, std::ios::beg);
+    std::string text(static_cast<size_t>(size), '\0');
+    if (!in.read(text.data(), size)) return {};
+    return ParseHelpFile(text);
+}
 
 const HelpTopic* FindHelpTopic(const HelpFile& file, const std::string& id) {
     for (const HelpTopic& topic : file.topics) {

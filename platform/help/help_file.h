@@ -55,5 +55,9 @@ struct HelpFile {
 
 HelpFile ParseHelpFile(const std::string& text);
 
+// The help file at `path`, read and parsed: no topics when it cannot be
+// read or is larger than any help file should be (4 MiB).
+HelpFile ReadHelpFile(const std::string& path);
+
 // The topic with this id, or null.
 const HelpTopic* FindHelpTopic(const HelpFile& file, const std::string& id);

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <thread>
 #include <utility>
 
@@ -27,7 +26,6 @@ constexpr uint32_t kTrackLight = 0xFFFFFF;
 constexpr int kWheelLines = 3;
 constexpr int kButtonWidth = 72;
 constexpr int kButtonHeight = 20;
-constexpr long kLargestHelpFile = 4 << 20;
 
 // Virtual keys the viewer answers to.
 constexpr unsigned kVkBack = 0x08;
@@ -81,18 +79,6 @@ void Label(const host::Framebuffer& fb, const host::Rect& r, const char* text, b
     // Greyed text is etched: a white copy under the grey one.
     if (!enabled) host::DrawText(fb, x + 1, y + 1, text, length, user::kHighlight, r);
     host::DrawText(fb, x, y, text, length, enabled ? user::kText : user::kShadow, r);
-}
-
-bool ReadWholeFile(const std::string& path, std::string* text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || size > kLargestHelpFile) return false;
-    in.seekg(0, std::ios::beg);
-    text->assign(static_cast<size_t>(size), '\0');
-    in.read(text->data(), size);
-    return static_cast<bool>(in);
 }
 
 // The game's icon, from the viewer's own resources.
@@ -479,9 +465,7 @@ int RunHelpViewer(int argc, char** argv) {
         Complain("Cannot find the help file " + name + ".");
         return 1;
     }
-    std::string text;
-    HelpFile file;
-    if (ReadWholeFile(path, &text)) file = ParseHelpFile(text);
+    HelpFile file = ReadHelpFile(path);
     if (file.topics.empty()) {
         Complain("Cannot read the help file " + name + ".");
         return 1;

@@ -11,7 +11,6 @@
 #include <windows.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <utility>
 
@@ -34,7 +33,6 @@ constexpr int kBackId = 102;
 constexpr int kWheelLines = 3;
 constexpr COLORREF kTextColour = RGB(0, 0, 0);
 constexpr COLORREF kLinkColour = RGB(0, 0, 255);
-constexpr long kLargestHelpFile = 4 << 20;
 
 // The one viewer of this program.
 struct Viewer {
@@ -51,18 +49,6 @@ struct Viewer {
 };
 
 Viewer viewer;
-
-bool ReadWholeFile(const std::string& path, std::string* text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || size > kLargestHelpFile) return false;
-    in.seekg(0, std::ios::beg);
-    text->assign(static_cast<size_t>(size), '\0');
-    in.read(text->data(), size);
-    return static_cast<bool>(in);
-}
 
 bool FileExists(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -447,9 +433,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
         Complain("Cannot find the help file " + name + ".");
         return 1;
     }
-    std::string text;
-    HelpFile file;
-    if (ReadWholeFile(path, &text)) file = ParseHelpFile(text);
+    HelpFile file = ReadHelpFile(path);
     if (file.topics.empty()) {
         Complain("Cannot read the help file " + name + ".");
         return 1;
