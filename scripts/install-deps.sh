@@ -10,10 +10,10 @@
 set -euo pipefail
 
 # The web page: emscripten, the Debian sources of SDL2 and FreeType it
-# builds (apt-get source unpacks with dpkg-source), the font subsetter, and
-# python3 to serve the page.
+# builds (apt-get source unpacks with dpkg-source), the font subsetter, the
+# MP3 encoder for its sounds, and python3 to serve the page.
 web_packages=(
-  cmake ninja-build emscripten dpkg-dev python3 python3-fonttools fonts-wine
+  cmake ninja-build emscripten dpkg-dev python3 python3-fonttools fonts-wine lame
 )
 if [ "${1:-}" = web ]; then
   packages=("${web_packages[@]}")

@@ -13,6 +13,7 @@ import {
   cellPoint, clickCell, groups, kFixedClock, kGeometry, readBoard, waitForBoard,
 } from './board.mjs';
 import { check, exitStatus, failUncaught, sleep } from './checks.mjs';
+import { compareSounds } from './sounds.mjs';
 
 const url = process.argv[2];
 const shots = process.argv[3];
@@ -291,6 +292,17 @@ try {
   }));
   check(audio.state === 'running', 'the first sound starts the page\'s audio', audio);
   check(audio.settings, 'the sound switch is stored in the settings file', audio);
+  // The sounds come as MP3 streams the page decodes back into the game's
+  // files: the same bytes around the samples, the samples where they were.
+  await page.waitForFunction(() => /loaded|failed/.test(Module.tumblaSounds.state),
+                             { timeout: 10000 }).catch(() => {});
+  const here = new URL('.', import.meta.url).pathname;
+  for (const sound of await compareSounds(page, ['explode.wav', 'applause.wav'].map(
+    (name) => join(here, '../../resources', name)))) {
+    check(sound.found && sound.sameAround && sound.bits === 8 && sound.snr >= 5 &&
+          sound.bestShift === 0,
+          `the page rebuilds ${sound.file.split('/').pop()} from its MP3 stream`, sound);
+  }
   await page.evaluate(() => Module.tumblaPage.stored());
   await early.bringToFront();
   await menuCommand(early, 'g', 'h');  // opens the score file for writing

@@ -402,25 +402,11 @@ Module.tumblaPage = (function () {
 
 
   // The sounds, left out of the program so that the first board comes
-  // sooner (later_resources.cpp): fetched once it is drawn and the program
-  // waits for the player, each copied into the buffer the program's resource
-  // table points at.
+  // sooner: fetched once it is drawn and the program waits for the player
+  // (later_sounds.js).
   function loadLaterResources() {
     const file = 'tumbla.sounds';
-    fetch(Module.locateFile ? Module.locateFile(file, '') : file)
-      .then((response) => {
-        if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
-        return response.arrayBuffer();
-      })
-      .then((buffer) => {
-        const bytes = new Uint8Array(buffer);
-        const table = Module._tumbla_later_resources() >> 2;
-        for (let i = 0; i < Module._tumbla_later_resource_count(); ++i) {
-          const [at, offset, size] = HEAPU32.subarray(table + 3 * i, table + 3 * i + 3);
-          if (offset + size <= bytes.length) HEAPU8.set(bytes.subarray(offset, offset + size), at);
-        }
-      })
-      .catch((error) => console.warn('Tumbla: the sounds could not be loaded', error));
+    Module.tumblaSounds.load(Module.locateFile ? Module.locateFile(file, '') : file);
   }
 
   let started = false;  // the program has waited for input once
