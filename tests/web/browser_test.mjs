@@ -303,6 +303,25 @@ try {
           sound.bestShift === 0,
           `the page rebuilds ${sound.file.split('/').pop()} from its MP3 stream`, sound);
   }
+  // Whatever delay a browser's decoder keeps, the sound is found in the
+  // stream: the usual ones and others, in a noisy copy of a noise.
+  const delays = await page.evaluate(() => {
+    let seed = 7;
+    const noise = () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648) * 2 - 1;
+    const original = Float32Array.from({ length: 20000 }, () => noise() * 0.5);
+    const probeAt = 3000;
+    const probe = Uint8Array.from(original.subarray(probeAt, probeAt + 1024),
+                                  (v) => Math.round(v * 128) + 128);
+    const found = {};
+    for (const delay of [0, 529, 1105, 700, 3000]) {
+      const decoded = new Float32Array(original.length + delay);
+      original.forEach((v, i) => { decoded[i + delay] = v + noise() * 0.2; });
+      found[delay] = Module.tumblaSounds.delayOf(probe, probeAt, decoded);
+    }
+    return found;
+  });
+  check(Object.entries(delays).every(([delay, found]) => +delay === found),
+        'the sound is found in a decoded stream after any delay its decoder keeps', delays);
   await page.evaluate(() => Module.tumblaPage.stored());
   await early.bringToFront();
   await menuCommand(early, 'g', 'h');  // opens the score file for writing

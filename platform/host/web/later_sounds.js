@@ -90,19 +90,37 @@ Module.tumblaSounds = (function () {
     return out;
   }
 
-  // How many frames the decoder put before the sound: where the probe
-  // matches the decoded channel best.
-  function delayOf(sound, first) {
+  // How well the probe matches the decoded channel `delay` frames later,
+  // from -1 to 1.
+  function match(probe, probeAt, first, delay) {
+    let dot = 0;
+    let probePower = 0;
+    let decodedPower = 0;
+    for (let i = 0, at = probeAt + delay; i < probe.length; ++i) {
+      const p = probe[i] - 128;
+      const d = first[at + i];
+      dot += p * d;
+      probePower += p * p;
+      decodedPower += d * d;
+    }
+    return dot / (Math.sqrt(probePower * decodedPower) || 1);
+  }
+
+  // How many frames the decoder put before the sound. Most keep one of a
+  // few delays (an MP3 decoder's 529 frames, the encoder's 576, both, or
+  // none where they are trimmed): those are tried first, and only where
+  // none matches is every delay up to kLongestDelay.
+  function delayOf(probe, probeAt, first) {
+    const end = Math.min(kLongestDelay, first.length - probeAt - probe.length);
+    for (const delay of [1105, 0, 529, 576]) {
+      if (delay <= end && match(probe, probeAt, first, delay) > 0.5) return delay;
+    }
     let best = 0;
-    let bestScore = -Infinity;
-    const end = Math.min(kLongestDelay, first.length - sound.probeAt - kProbeFrames);
+    let bestMatch = -Infinity;
     for (let delay = 0; delay <= end; ++delay) {
-      let score = 0;
-      for (let i = 0, at = sound.probeAt + delay; i < kProbeFrames; ++i) {
-        score += (sound.probe[i] - 128) * first[at + i];
-      }
-      if (score > bestScore) {
-        bestScore = score;
+      const m = match(probe, probeAt, first, delay);
+      if (m > bestMatch) {
+        bestMatch = m;
         best = delay;
       }
     }
@@ -114,7 +132,7 @@ Module.tumblaSounds = (function () {
     const file = new Uint8Array(sound.size);
     file.set(sound.head, 0);
     file.set(sound.tail, sound.dataAt + sound.dataSize);
-    const delay = delayOf(sound, channels[0]);
+    const delay = delayOf(sound.probe, sound.probeAt, channels[0]);
     const bytes = sound.bits / 8;
     const view = new DataView(file.buffer);
     for (let frame = 0; frame < sound.frames; ++frame) {
@@ -150,6 +168,7 @@ Module.tumblaSounds = (function () {
     // 'waiting' until the first board, then 'loading', then 'loaded' or
     // 'failed'.
     state: 'waiting',
+    delayOf,  // for tests
     load(url) {
       this.state = 'loading';
       return load(url).then(() => { this.state = 'loaded'; }, (error) => {
