@@ -11,9 +11,10 @@ set -euo pipefail
 
 # The web page: emscripten, the Debian sources of SDL2 and FreeType it
 # builds (apt-get source unpacks with dpkg-source), the font subsetter, the
-# MP3 encoder for its sounds, and python3 to serve the page.
+# MP3 encoder for its sounds, the JavaScript minifier, and python3 to serve
+# the page.
 web_packages=(
-  cmake ninja-build emscripten dpkg-dev python3 python3-fonttools fonts-wine lame
+  cmake ninja-build emscripten dpkg-dev python3 python3-fonttools fonts-wine lame node-terser
 )
 if [ "${1:-}" = web ]; then
   packages=("${web_packages[@]}")
