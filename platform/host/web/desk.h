@@ -100,6 +100,8 @@ public:
     bool TakeEvent(Event* event);
     void PushEvent(const Event& event) { events_.push_back(event); }
 
+    // Marks desk pixels as redrawn (a window presented a new picture there).
+    void Damage(const Rect& r);
     // The union of everything redrawn since the last call, in desk pixels;
     // zero-sized when nothing was.
     Rect TakeDamage();
@@ -132,7 +134,6 @@ private:
     Rect Shape(const Window& w) const;
     void Raise(WindowId id);
     void PaintFrame(Window& w);
-    void Damage(const Rect& r);
     void DamageWindow(const Window& w);
     // The minimised windows' title bars, which shift when one comes or goes.
     void DamageIconRow();

@@ -215,13 +215,14 @@ bool GetFramebuffer(WindowId window, Framebuffer* framebuffer) {
     return true;
 }
 
+// The page shows nothing new until the program gives the browser a turn:
+// what is presented meanwhile goes onto the canvas once, then.
 void Present(WindowId window, const Rect& area) {
     if (!desk.Shown(window)) return;
-    Rect shown = desk.ToDesk(window, area);
-    const Rect damage = desk.TakeDamage();
-    Flush(damage);
-    Flush(shown);
+    desk.Damage(desk.ToDesk(window, area));
 }
+
+void ShowDesk() { FlushDamage(); }
 
 void PointerPosition(int* x, int* y) { desk.PointerPosition(x, y); }
 

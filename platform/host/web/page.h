@@ -48,6 +48,9 @@ bool PageTakeInput(PageInput* input);
 void PageWaitForInput();
 // Gives the browser one turn: it paints and runs its own work.
 void PageYield();
+// Puts what changed on the desk onto the canvas (host_web.cpp): done before
+// every turn the browser gets.
+void ShowDesk();
 // Shows the help panel `key` with this HTML in it, made once per key.
 void PageShowHelp(const char* key, const char* html);
 // The shown windows, bottom to top, a line each: the title (UTF-8), then

@@ -17,6 +17,7 @@ double lastTurn = 0;
 DWORD WINAPI GetTickCount(void) {
     double now = emscripten_get_now();
     if (now - lastTurn >= kTurnEveryMs) {
+        host::ShowDesk();
         host::PageYield();
         now = emscripten_get_now();
         lastTurn = now;
