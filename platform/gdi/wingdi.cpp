@@ -184,6 +184,18 @@ BOOL WINAPI StretchBlt(HDC destination, int xDest, int yDest, int widthDest, int
             ReadRow(origin, static_cast<int>(sy), snapshot.data());
             decodedRow = sy;
         }
+        if (target.pixels != nullptr && widthSrc == widthDest) {
+            // Unstretched into pixels: source column x - xDest + xSrc, the
+            // part of the row inside the source in one copy.
+            const int64_t shift = static_cast<int64_t>(xSrc) - xDest;
+            const int64_t from = std::max<int64_t>(x0, -shift);
+            const int64_t to = std::min<int64_t>(x1, origin.width - shift);
+            if (from < to) {
+                std::copy(row + from + shift, row + to + shift,
+                          target.pixels + static_cast<size_t>(y) * target.pitch + from);
+            }
+            continue;
+        }
         for (int64_t x = x0; x < x1; ++x) {
             const int64_t sx = columns[static_cast<size_t>(x - x0)];
             if (sx < 0 || sx >= origin.width) continue;

@@ -121,6 +121,8 @@ TEST(StretchBlt, ScalesToNearestPixelsAndClipsToBothPictures) {
         {0, 0, 2, 3, 1, 0, 4, 3},     // halved across
         {1, 1, 6, 3, 2, 1, 6, 3},     // source rectangle past the right and bottom
         {0, 0, 6, 4, -2, -1, 6, 4},   // source rectangle before the left and top
+        {-2, 1, 5, 3, 0, 0, 5, 3},    // unstretched, hanging off the left
+        {3, 0, 5, 6, 0, 0, 5, 3},     // unstretched across, doubled down, off the right
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << " " << c.y << " " << c.w << " " << c.h << " "
