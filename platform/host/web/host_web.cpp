@@ -23,7 +23,7 @@ Desk desk(1024, 768);
 int scale = 1;
 int shownWidth = 0, shownHeight = 0;  // the desk size the canvas was made for
 std::vector<uint32_t> logical;        // the composed desk, canvas byte order
-std::vector<uint32_t> physical;       // the same, scale x scale per pixel
+std::vector<uint32_t> physical;       // the same, scale x scale per pixel (scale > 1)
 
 // The device pixel ratio as a whole factor, as a desktop's dots per inch
 // would give it: 1.5 is 1, 2 is 2, 2.75 is 3.
@@ -39,7 +39,7 @@ void Flush(Rect area) {
         shownWidth = desk.Width();
         shownHeight = desk.Height();
         logical.assign(static_cast<size_t>(shownWidth) * shownHeight, 0);
-        physical.assign(logical.size() * scale * scale, 0);
+        physical.assign(scale > 1 ? logical.size() * scale * scale : 0, 0);
         PageSizeCanvas(shownWidth * scale, shownHeight * scale);
         area = Rect{0, 0, shownWidth, shownHeight};
     }
@@ -55,9 +55,13 @@ void Flush(Rect area) {
     if (area.y + area.height > shownHeight) area.height = shownHeight - area.y;
     if (area.width <= 0 || area.height <= 0) return;
     desk.Compose(area, logical.data());
-    ScaleUp(logical.data(), shownWidth, area, scale, physical.data(), shownWidth * scale);
-    PagePutPixels(physical.data(), shownWidth * scale, shownHeight * scale, area.x * scale,
-                  area.y * scale, area.width * scale, area.height * scale);
+    const uint32_t* shown = logical.data();
+    if (scale > 1) {
+        ScaleUp(logical.data(), shownWidth, area, scale, physical.data(), shownWidth * scale);
+        shown = physical.data();
+    }
+    PagePutPixels(shown, shownWidth * scale, shownHeight * scale, area.x * scale, area.y * scale,
+                  area.width * scale, area.height * scale);
 }
 
 // The shown windows, bottom to top, one line each: title, outer rectangle on
