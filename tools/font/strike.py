@@ -97,8 +97,8 @@ def fixed_multiply(a, b):
     return sign * ((abs(a) * abs(b) + 0x8000) >> 16)
 
 
-def fixed_divide_scale(ppem, units_per_em):
-    """FreeType's FT_MulDiv(ppem, 64 * 65536, units_per_em): 26.6 per unit, in 16.16."""
+def strike_scale(ppem, units_per_em):
+    """Font units to 26.6 pixels, in 16.16, as FreeType's FT_MulDiv rounds it."""
     return (ppem * 64 * 0x10000 + units_per_em // 2) // units_per_em
 
 
@@ -145,7 +145,7 @@ def strike_glyphs(font, strike_index):
 def missing_glyph(font, name, size_table):
     """FreeType's empty glyph for one the strike lacks: the scaled outline advance."""
     advance_units = font["hmtx"][name][0]
-    scale = fixed_divide_scale(size_table.ppemX, font["head"].unitsPerEm)
+    scale = strike_scale(size_table.ppemX, font["head"].unitsPerEm)
     advance = ceil_div(fixed_multiply(advance_units, scale), 64)
     return (advance, 0, 0, 0, 0, [])
 
@@ -180,8 +180,8 @@ def strike_bytes(font, line_height):
 
 def cpp_source(data, name, header):
     lines = [
-        f"// Written by tools/font/strike.py: a font's bitmap strike, read by",
-        f"// platform/host/strike_glyphs.cpp.",
+        "// Written by tools/font/strike.py: a font's bitmap strike, read by",
+        "// platform/host/strike_glyphs.cpp.",
         f'#include "{header}"',
         "",
         "namespace host {",
