@@ -9,10 +9,11 @@
 # had, their tests skip themselves.
 set -euo pipefail
 
-# The web page: emscripten, the Debian sources of SDL2 and FreeType it
-# builds (apt-get source unpacks with dpkg-source), the font subsetter, the
-# MP3 encoder for its sounds, the JavaScript minifier, and python3 to serve
-# the page.
+# The web page: emscripten, the Debian source of SDL2 it builds (apt-get
+# source unpacks with dpkg-source), the dialog font and fontTools to write its
+# strike into the program (tools/font/strike.py; the native tests hold that
+# to FreeType too), the MP3 encoder for its sounds, the JavaScript minifier,
+# and python3 to serve the page.
 web_packages=(
   cmake ninja-build emscripten dpkg-dev python3 python3-fonttools fonts-wine lame node-terser
 )

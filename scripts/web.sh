@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up on a fresh Debian 12 machine, builds the game's web page
 # and serves it on 127.0.0.1 (PORT, default 8080): open the address it prints.
-# The first build also builds SDL2 and FreeType from Debian's source
-# packages: a few minutes, once.
+# The first build also builds SDL2 from Debian's source package: a few
+# minutes, once.
 #   scripts/web.sh            build and serve
 #   scripts/web.sh --build    build only (into build/web/page)
 set -euo pipefail

@@ -1,8 +1,8 @@
 // Text for the layer's own drawing (menus, message boxes, dialogs): one
 // proportional sans font at 8 points, the dialog templates' "MS Sans Serif"
-// where its metric-compatible replacement is installed, else DejaVu Sans;
-// drawn from a glyph cache so drawing allocates nothing once a glyph has
-// been seen.
+// where its metric-compatible replacement is installed, else DejaVu Sans
+// (the page: that font's strike, built in); drawn from a glyph cache so
+// drawing allocates nothing once a glyph has been seen.
 #pragma once
 
 #include "platform/host/host.h"
