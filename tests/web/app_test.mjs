@@ -273,15 +273,26 @@ try {
     const phone = await openPage(fresh, viewport);
     await phone.goto(url);
     await waitForBoard(phone);
+    // The full-screen control comes once the board is up.
+    const offered = await phone.waitForFunction(
+      () => !document.getElementById('full-screen').hidden, { timeout: 5000 }).then(() => true,
+                                                                                () => false);
     const fitted = await phone.evaluate(() => {
       const box = document.getElementById('screen').getBoundingClientRect();
+      const control = document.getElementById('full-screen').getBoundingClientRect();
       const doc = document.documentElement;
       return {
         canvas: { left: box.left, top: box.top, right: box.right, bottom: box.bottom },
+        control: { left: control.left, top: control.top, right: control.right,
+                   bottom: control.bottom },
         view: { width: innerWidth, height: innerHeight },
         scrolls: doc.scrollWidth > innerWidth || doc.scrollHeight > innerHeight,
       };
     });
+    const { control } = fitted;
+    check(offered && (control.right <= fitted.canvas.left || control.left >= fitted.canvas.right ||
+                      control.bottom <= fitted.canvas.top || control.top >= fitted.canvas.bottom),
+          `${name}: a full-screen control is offered, off the picture`, { offered, fitted });
     const board = await boardBox(phone);
     const { view, canvas } = fitted;
     check(board.left >= 0 && board.top >= 0 && board.right <= view.width + 0.5 &&

@@ -381,7 +381,9 @@ Module.tumblaPage = (function () {
   window.addEventListener('resize', fit);
 
   // A full-screen control where the browser offers it and the page is not
-  // already started from the home screen with the whole screen its own.
+  // already started from the home screen with the whole screen its own:
+  // offered once the first board is up, so that no text is laid out before
+  // it (a browser's first text costs it its fonts).
   const fullScreen = document.getElementById('full-screen');
   function offerFullScreen() {
     if (!fullScreen) return;
@@ -397,7 +399,6 @@ Module.tumblaPage = (function () {
       canvas.focus({ preventScroll: true });
     });
     document.addEventListener('fullscreenchange', offerFullScreen);
-    offerFullScreen();
   }
 
 
@@ -503,6 +504,7 @@ Module.tumblaPage = (function () {
         // what can come later comes now, when the browser is idle.
         started = true;
         const later = () => {
+          offerFullScreen();
           loadLaterResources();
           if (Module.onStarted) Module.onStarted();
         };
