@@ -74,7 +74,8 @@ WindowId Desk::Create(const WindowOptions& options) {
     w.top = border + (w.frame.caption ? kDeskCaption : 0);
     w.outerWidth = w.width + 2 * border;
     w.outerHeight = w.top + w.height + border;
-    w.outer.assign(static_cast<size_t>(w.outerWidth) * static_cast<size_t>(w.outerHeight), 0);
+    w.outer.clear();  // and grown: zeros in one fill
+    w.outer.resize(static_cast<size_t>(w.outerWidth) * static_cast<size_t>(w.outerHeight));
     if (!sized_ && w.owner == 0) {
         // The page's desk is just large enough for its first window.
         width_ = w.outerWidth;

@@ -38,8 +38,11 @@ void Flush(Rect area) {
     if (desk.Width() != shownWidth || desk.Height() != shownHeight) {
         shownWidth = desk.Width();
         shownHeight = desk.Height();
-        logical.assign(static_cast<size_t>(shownWidth) * shownHeight, 0);
-        physical.assign(scale > 1 ? logical.size() * scale * scale : 0, 0);
+        // Cleared and grown rather than assigned: zeros in one fill.
+        logical.clear();
+        logical.resize(static_cast<size_t>(shownWidth) * shownHeight);
+        physical.clear();
+        physical.resize(scale > 1 ? logical.size() * scale * scale : 0);
         PageSizeCanvas(shownWidth * scale, shownHeight * scale);
         area = Rect{0, 0, shownWidth, shownHeight};
     }
