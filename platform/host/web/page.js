@@ -347,7 +347,9 @@ Module.tumblaPage = (function () {
   // size fits, sharp-edged between whole-number scales (see tumbla.css).
   // The full-screen control (below) keeps the top right corner: where the
   // picture leaves no room beside or above it there, a strip at the top is
-  // kept free for it.
+  // kept free for it, from the start, so that nothing moves when it comes.
+  // Its size is fixed by tumbla.css, so that fitting lays out no text.
+  const kControl = { width: 96, height: 24 };
   const desk = document.getElementById('desk');
   const atTheBottom = matchMedia('(orientation: portrait) and (max-width: 600px)');
   function fit() {
@@ -364,9 +366,8 @@ Module.tumblaPage = (function () {
     };
     let top = 0;
     let shown = size(0);
-    const control = fullScreen && !fullScreen.hidden ? fullScreen.getBoundingClientRect() : null;
-    if (control) {
-      const needed = { width: control.width + 8, height: control.height + 8 };
+    if (fullScreenOffered()) {
+      const needed = { width: kControl.width + 8, height: kControl.height + 8 };
       const beside = (view.width - shown.width) / 2 >= needed.width;
       const above = (view.height - shown.height) / (atTheBottom.matches ? 1 : 2) >= needed.height;
       if (!beside && !above) {
@@ -385,10 +386,14 @@ Module.tumblaPage = (function () {
   // offered once the first board is up, so that no text is laid out before
   // it (a browser's first text costs it its fonts).
   const fullScreen = document.getElementById('full-screen');
+  const standalone = matchMedia('(display-mode: standalone), (display-mode: fullscreen)');
+  function fullScreenOffered() {
+    return !!fullScreen && !!document.fullscreenEnabled && !standalone.matches &&
+           !document.fullscreenElement;
+  }
   function offerFullScreen() {
     if (!fullScreen) return;
-    const standalone = matchMedia('(display-mode: standalone), (display-mode: fullscreen)').matches;
-    fullScreen.hidden = !document.fullscreenEnabled || standalone || !!document.fullscreenElement;
+    fullScreen.hidden = !fullScreenOffered();
     fit();
   }
   if (fullScreen) {
