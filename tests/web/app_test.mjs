@@ -312,6 +312,29 @@ try {
     await fresh.close();
   }
 
+  // ---- A server that does not say application/wasm: the page compiles the
+  // module from its bytes instead of as it downloads, and starts.
+  const plain = await browser.createBrowserContext();
+  const untyped = await openPage(plain);
+  let servedUntyped = 0;
+  await untyped.setRequestInterception(true);
+  untyped.on('request', async (request) => {
+    if (!/tumbla\.wasm/.test(request.url())) {
+      request.continue();
+      return;
+    }
+    const response = await fetch(request.url());
+    ++servedUntyped;
+    request.respond({ status: 200, contentType: 'application/octet-stream',
+                      body: Buffer.from(await response.arrayBuffer()) });
+  });
+  await untyped.goto(url);
+  const startedUntyped = await waitForBoard(untyped).then(() => true, () => false);
+  check(servedUntyped > 0 && startedUntyped,
+        'the page starts when its module is not served as application/wasm',
+        { servedUntyped, startedUntyped });
+  await plain.close();
+
   check(errors.length === 0, 'no page error and no console error', errors);
 } catch (error) {
   failUncaught(error);
