@@ -1,18 +1,11 @@
 // The web page as a phone held sideways shows it, for the README: 844 x 390
 // CSS pixels at 2 device pixels each, with touch, once the first board is up.
 //   node scripts/phone_picture.mjs URL FILE.png
-import { createRequire } from 'node:module';
-
-// puppeteer-core is the browser test's, installed in tests/web.
-const require = createRequire(new URL('../tests/web/package.json', import.meta.url));
-const puppeteer = require('puppeteer-core');
+// The browser test's chromium and puppeteer-core, installed in tests/web.
+import { launchChromium } from '../tests/web/chromium.mjs';
 
 const [url, file] = process.argv.slice(2);
-const browser = await puppeteer.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
-});
+const browser = await launchChromium();
 const page = await browser.newPage();
 await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 2, isMobile: true,
                          hasTouch: true, isLandscape: true });

@@ -12,11 +12,8 @@
 // the first frame where the main window shows the board's last cell (drawn
 // last) with fruit rather than the window's white. Both are looked at once
 // per frame the browser paints.
-import { createRequire } from 'node:module';
-
-// puppeteer-core is the browser test's, installed in tests/web.
-const require = createRequire(new URL('../../tests/web/package.json', import.meta.url));
-const puppeteer = require('puppeteer-core');
+// The browser test's chromium and puppeteer-core, installed in tests/web.
+import { launchChromium } from '../../tests/web/chromium.mjs';
 
 const runs = Number(process.argv[2]);
 const pages = process.argv.slice(3).map((arg) => {
@@ -28,12 +25,7 @@ if (!runs || pages.length === 0) {
   process.exit(2);
 }
 
-const browser = await puppeteer.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-         '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-});
+const browser = await launchChromium();
 
 function pictureShown(minimal) {
   if (minimal) {

@@ -1,7 +1,5 @@
 #include "platform/host/glyph_cache.h"
 
-#include <utility>
-
 namespace host {
 
 bool GlyphCache::Open() {
@@ -20,20 +18,13 @@ bool GlyphCache::Open() {
     return true;
 }
 
-// The mask keeps what reaches below the line (an underscore's bar sits just
-// under it): callers clip.
-const Glyph& GlyphCache::For(unsigned char c) {
-    Glyph& g = glyphs_[c];
+// The picture keeps what reaches below the line (an underscore's bar sits
+// just under it): callers clip.
+const GlyphImage& GlyphCache::For(unsigned char c) {
+    GlyphImage& g = glyphs_[c];
     if (loaded_[c]) return g;
     loaded_[c] = true;
-    if (c < 0x20 || c == 0x7F) return g;
-    GlyphImage image = source_.Load(c);
-    g.advance = image.advance;
-    g.left = image.left;
-    g.top = metrics_.ascent - image.top;
-    g.width = image.width;
-    g.height = image.height;
-    g.alpha = std::move(image.coverage);
+    if (c >= 0x20 && c != 0x7F) g = source_.Load(c);
     return g;
 }
 

@@ -55,15 +55,16 @@ void DrawText(const Framebuffer& target, int x, int y, const char* text, int len
     int clipTop = clip.y < 0 ? 0 : clip.y;
     int clipRight = clip.x + clip.width > target.width ? target.width : clip.x + clip.width;
     int clipBottom = clip.y + clip.height > target.height ? target.height : clip.y + clip.height;
+    const int baseline = y + Cache().Metrics().ascent;
     int pen = x;
     for (int i = 0; i < length && text[i]; ++i) {
-        const Glyph& g = Cache().For(static_cast<unsigned char>(text[i]));
+        const GlyphImage& g = Cache().For(static_cast<unsigned char>(text[i]));
         int left = pen + g.left;
         for (int gy = 0; gy < g.height; ++gy) {
-            int py = y + g.top + gy;
+            int py = baseline - g.top + gy;
             if (py < clipTop || py >= clipBottom) continue;
             uint32_t* row = target.pixels + static_cast<ptrdiff_t>(py) * target.pitch;
-            const uint8_t* mask = g.alpha.data() + static_cast<size_t>(gy * g.width);
+            const uint8_t* mask = g.coverage.data() + static_cast<size_t>(gy * g.width);
             for (int gx = 0; gx < g.width; ++gx) {
                 int px = left + gx;
                 if (px < clipLeft || px >= clipRight || mask[gx] == 0) continue;

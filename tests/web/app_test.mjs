@@ -9,7 +9,6 @@
 //
 // Serves a copy of PAGE_FOLDER itself (the second build is made in the
 // copy). Prints one line per check; exits non-zero on the first failed one.
-import puppeteer from 'puppeteer-core';
 import { spawn, execFileSync } from 'node:child_process';
 import { appendFileSync, cpSync, mkdtempSync, mkdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -20,6 +19,7 @@ import {
   boardBox, cellPoint, clickCell, groups, kFixedClock, readBoard, waitForBoard,
 } from './board.mjs';
 import { check, exitStatus, failUncaught, sleep } from './checks.mjs';
+import { launchChromium } from './chromium.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const built = process.argv[2];
@@ -71,14 +71,7 @@ async function serverAnswers(url) {
   }
 }
 
-const browser = await puppeteer.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: [
-    '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-  ],
-});
+const browser = await launchChromium();
 
 const errors = [];
 async function openPage(context, viewport = { width: 900, height: 700 }) {

@@ -6,13 +6,13 @@
 //
 // Prints one line per check and the measurements (time to the first board,
 // bytes transferred); exits non-zero on the first failed check.
-import puppeteer from 'puppeteer-core';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import {
   cellPoint, clickCell, groups, kFixedClock, kGeometry, readBoard, waitForBoard,
 } from './board.mjs';
 import { check, exitStatus, failUncaught, sleep } from './checks.mjs';
+import { launchChromium } from './chromium.mjs';
 import { compareSounds } from './sounds.mjs';
 
 const url = process.argv[2];
@@ -27,15 +27,7 @@ const kName = 'Champion';
 const kStoredName = 'Champio';  // the name field takes seven characters
 
 
-const browser = await puppeteer.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: [
-    '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--autoplay-policy=user-gesture-required',
-  ],
-});
+const browser = await launchChromium(['--autoplay-policy=user-gesture-required']);
 
 const pageErrors = [];
 const consoleErrors = [];

@@ -64,12 +64,12 @@ TEST(StrikeGlyphs, MeasuresLikeFreeTypeThroughTheGlyphCache) {
     EXPECT_STREQ(fromStrike.Family(), fromFreeType.Family());
     for (int c = 0; c < 256; ++c) {
         SCOPED_TRACE("character " + std::to_string(c));
-        const host::Glyph& want = fromFreeType.For(static_cast<unsigned char>(c));
-        const host::Glyph& have = fromStrike.For(static_cast<unsigned char>(c));
+        const host::GlyphImage& want = fromFreeType.For(static_cast<unsigned char>(c));
+        const host::GlyphImage& have = fromStrike.For(static_cast<unsigned char>(c));
         EXPECT_EQ(have.advance, want.advance);
         EXPECT_EQ(have.left, want.left);
         EXPECT_EQ(have.top, want.top);
-        EXPECT_EQ(have.alpha, want.alpha);
+        EXPECT_EQ(have.coverage, want.coverage);
     }
 }
 
